@@ -1,0 +1,221 @@
+// nettora-cli mail: the real program sending to a real loopback SMTP server
+// with the settings saved in the user row.
+#include "cli/cli_commands.h"
+#include "support/smtp_server.h"
+#include "support/testsupport.h"
+
+#include "data/engine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace nettora;
+using namespace nettora::test;
+
+namespace {
+
+struct MailRun {
+    int status = -1;
+    QStringList lines;  // standard output, line by line
+    QString err;
+};
+
+QString tool(const QString &program, const QStringList &args, int *status = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (status)
+        *status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class CliMail : public DataDirTest {
+protected:
+    void SetUp() override
+    {
+        DataDirTest::SetUp();
+        ASSERT_TRUE(m_temp.isValid());
+        ASSERT_TRUE(m_server.start());
+        const auto ids = cli::importDocument(R"({"format": "nettora", "version": 1, "clients": [
+            {"fields": {"FirstName": "John", "MiddleInitial": "Q", "LastName": "Smith"},
+             "statements": [{"fields": {"Date": "12/31/2025", "Description": "Annual"},
+                             "schedules": {"Cash": [{"Bank": "First Bank", "Balance": 12500.55}]}}]}]})");
+        ASSERT_EQ(ids.size(), 1u);
+        m_statement = ids[0].statementIds.at(0);
+        setUser({{"FirstName", "Pat"}, {"LastName", "Preparer"}, {"Phone", "214-555-0100"},
+                 {"EmailName", "Pat Preparer"}, {"EmailAddress", "pat@preparer.example"},
+                 {"SMTPServer", m_server.address()}, {"SMTPUserName", QString::fromLatin1(SmtpServer::User)},
+                 {"SMTPPassword", QString::fromLatin1(SmtpServer::Password)}});
+    }
+
+    void setUser(std::initializer_list<std::pair<const char *, QString>> fields)
+    {
+        Table *u = dm1->tblUser;
+        u->first();
+        u->edit();
+        for (const auto &[f, v] : fields)
+            u->setAsString(QString::fromLatin1(f), v);
+        u->post();
+    }
+
+    // The program on its own, with a temporary place of the test's own so
+    // that its working folders can be seen.
+    MailRun cli(const QStringList &args)
+    {
+        m_dm.reset();  // one program at a time holds the data directory
+        dm1 = nullptr;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("NETTORA_DATA_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), m_temp.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NETTORA_CLI_PATH), QStringList{QStringLiteral("--data-dir"), dataDir()} + args);
+        MailRun r;
+        if (p.waitForStarted() && p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit) {
+            r.status = p.exitCode();
+            r.lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+            if (r.lines.last().isEmpty())
+                r.lines.removeLast();
+            r.err = QString::fromUtf8(p.readAllStandardError());
+        }
+        restart();
+        return r;
+    }
+
+    // What the program left in its temporary place, but Qt's own runtime
+    // folder (made there when the environment names none).
+    QStringList leftInTemp() const
+    {
+        QStringList left = QDir(m_temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        left.removeIf([](const QString &name) { return name.startsWith(QLatin1String("runtime-")); });
+        return left;
+    }
+
+    QTemporaryDir m_temp;
+    SmtpServer m_server{SmtpServer::Mode::Plain};
+    qint64 m_statement = 0;
+};
+
+TEST_F(CliMail, SendsAStatementAndPrintsEveryStep)
+{
+    const QString fullName2 = stored(QStringLiteral("Client"), 1, QStringLiteral("FullName2"));
+    ASSERT_EQ(fullName2, QStringLiteral("John Q. Smith"));
+    const MailRun r = cli({QStringLiteral("mail"), QStringLiteral("--statement"), QString::number(m_statement),
+                       QStringLiteral("--to"), QStringLiteral("lender@bank.example")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(r.lines, (QStringList{QStringLiteral("Preparing to Email File."),
+                                    QStringLiteral("To: <lender@bank.example>"), QStringLiteral("From: Pat Preparer"),
+                                    QStringLiteral("SMTP Server: ") + m_server.address(),
+                                    QStringLiteral("SMTP Username: ") + QString::fromLatin1(SmtpServer::User),
+                                    QStringLiteral("SMTP Password: *********"),
+                                    QStringLiteral("Email engine successfully started..."),
+                                    QStringLiteral("Connection to email sever successful..."),
+                                    QStringLiteral("Email sent successfully..."),
+                                    QStringLiteral("Click on \"OK\" to exit this screen.")}));
+    EXPECT_EQ(leftInTemp(), QStringList());
+
+    const auto mails = m_server.messages();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].recipients, QStringList{QStringLiteral("lender@bank.example")});
+    EXPECT_EQ(mails[0].subject, QStringLiteral("RE: John Q. Smith - Annual"));
+    EXPECT_EQ(mails[0].text, QStringLiteral("Attached is the financial statement for John Q. Smith.\r\n\r\n"
+                                            "If you have any questions, please contact me.\r\n\r\nSincerely,\r\n"
+                                            "\r\n\r\nPat Preparer\r\n214-555-0100\r\n"));
+    ASSERT_EQ(mails[0].attachments.size(), 1u);
+    EXPECT_EQ(mails[0].attachments[0].fileName, QStringLiteral("John Q. Smith.pdf"));
+    int status = -1;
+    tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), mails[0].attachments[0].path}, &status);
+    EXPECT_EQ(status, 0);
+    const QString text = tool(QStringLiteral("pdftotext"), {mails[0].attachments[0].path, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("12,500.55"))) << text.toStdString();
+}
+
+TEST_F(CliMail, SendsABlankFormSet)
+{
+    const MailRun r = cli({QStringLiteral("mail"), QStringLiteral("--blank"), QStringLiteral("contemporary"),
+                       QStringLiteral("--to"), QStringLiteral("borrower@home.example")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.lines.value(8), QStringLiteral("Email sent successfully..."));
+    const auto mails = m_server.messages();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].subject, QStringLiteral("Personal Financial Statement - Contemporary (blank)"));
+    ASSERT_EQ(mails[0].attachments.size(), 1u);
+    EXPECT_EQ(mails[0].attachments[0].fileName,
+              QStringLiteral("Personal Financial Statement - Contemporary - Blank.pdf"));
+    int status = -1;
+    tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), mails[0].attachments[0].path}, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(leftInTemp(), QStringList());
+}
+
+TEST_F(CliMail, AFailedStepGivesStatusOne)
+{
+    m_server.stop();  // nothing listens at the saved server any more
+    const MailRun r = cli({QStringLiteral("mail"), QStringLiteral("--statement"), QString::number(m_statement),
+                       QStringLiteral("--to"), QStringLiteral("lender@bank.example")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.lines.mid(6), (QStringList{QStringLiteral("Email engine successfully started..."),
+                                           QStringLiteral("-36: Error attempting to connect."),
+                                           QStringLiteral("Nothing answers at ") + m_server.address() + '.',
+                                           QStringLiteral("-36: Error attempting to connect."),
+                                           QStringLiteral("Nothing answers at ") + m_server.address() + '.',
+                                           QStringLiteral("Errors: Please verify that the email information is correct."),
+                                           QStringLiteral("Click on \"OK\" to exit this screen.")}));
+    EXPECT_FALSE(r.lines.join(QLatin1Char('\n')).contains(QString::fromLatin1(SmtpServer::Password)));
+    EXPECT_EQ(leftInTemp(), QStringList());
+}
+
+TEST_F(CliMail, RefusesBeforeSending)
+{
+    const QString id = QString::number(m_statement);
+    const struct {
+        std::initializer_list<std::pair<const char *, QString>> user;
+        QStringList args;
+        int status;
+        const char *err;
+    } rows[] = {
+        {{{"EmailName", ""}, {"SMTPPassword", ""}},
+         {QStringLiteral("--statement"), id, QStringLiteral("--to"), QStringLiteral("lender@bank.example")},
+         1,
+         "nettora-cli: the mail settings are incomplete, set EmailName, SMTPPassword with nettora-cli options\n"},
+        {{{"SMTPServer", ""}},
+         {QStringLiteral("--blank"), QStringLiteral("standard"), QStringLiteral("--to"), QStringLiteral("a@b.example")},
+         1,
+         "nettora-cli: the mail settings are incomplete, set SMTPServer with nettora-cli options\n"},
+        {{},
+         {QStringLiteral("--statement"), QStringLiteral("99"), QStringLiteral("--to"), QStringLiteral("a@b.example")},
+         1,
+         "nettora-cli: there is no statement with the id 99\n"},
+        {{},
+         {QStringLiteral("--statement"), id},
+         2,
+         "nettora-cli: mail needs --to ADDRESS (see nettora-cli --help)\n"},
+        {{},
+         {QStringLiteral("--blank"), QStringLiteral("standard"), QStringLiteral("--style"),
+          QStringLiteral("standard"), QStringLiteral("--to"), QStringLiteral("a@b.example")},
+         2,
+         "nettora-cli: --blank takes no --statement or --style (see nettora-cli --help)\n"},
+        {{},
+         {QStringLiteral("--to"), QStringLiteral("a@b.example")},
+         2,
+         "nettora-cli: mail needs --statement ID or --blank STYLE (see nettora-cli --help)\n"},
+    };
+    for (const auto &row : rows) {
+        setUser(row.user);
+        const MailRun r = cli(QStringList{QStringLiteral("mail")} + row.args);
+        EXPECT_EQ(r.status, row.status) << row.err;
+        EXPECT_EQ(r.err, QString::fromLatin1(row.err));
+        EXPECT_EQ(r.lines, QStringList());
+        // Put the settings back for the next row.
+        setUser({{"EmailName", "Pat Preparer"}, {"SMTPServer", m_server.address()},
+                 {"SMTPPassword", QString::fromLatin1(SmtpServer::Password)}});
+    }
+    EXPECT_TRUE(m_server.messages().empty());
+    EXPECT_TRUE(m_server.authAttempts().isEmpty());
+}
+
+}  // namespace
