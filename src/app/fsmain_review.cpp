@@ -207,7 +207,7 @@ void TfrmFSMain::buildReviewPage()
     reviewFindings->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
     reviewFindings->setColumnWidth(0, 84);
     reviewFindings->setColumnWidth(2, 124);
-    lblNoFindings = line(tsReview, QStringLiteral("Nothing a lender would send back was found."), 12, 80);
+    lblNoFindings = line(tsReview, nothingFoundText(), 12, 80);
     lblNoFindings->setObjectName(QStringLiteral("lblNoFindings"));
     lblNoFindings->setWordWrap(true);
     lblNoFindings->hide();

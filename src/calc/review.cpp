@@ -614,6 +614,11 @@ QString ratioWords(const Ratio &ratio)
     return words;
 }
 
+QString nothingFoundText()
+{
+    return QStringLiteral("Nothing a lender would send back was found.");
+}
+
 QString ratioValueText(const Ratio &ratio)
 {
     if (!ratio.value)

@@ -61,6 +61,10 @@ Review reviewStatement(Database &db, qint64 statementId, const QDate &today);
 // The ratio's name as a sentence says it: "Liquid assets", "Debt to income".
 QString ratioWords(const Ratio &ratio);
 
+// What the screen, the printed page and the command line say when a review
+// finds nothing.
+QString nothingFoundText();
+
 // "not defined", "$1,234.56", "0.42", "5.3 months".
 QString ratioValueText(const Ratio &ratio);
 

@@ -50,7 +50,7 @@ QByteArray asLines(const Review &review)
         lines << severityWords(f.severity) + QLatin1Char('\t') + printable(f.message) + QLatin1Char('\t')
                      + mendPageWords(f.page);
     if (review.findings.empty())
-        lines << QStringLiteral("Nothing a lender would send back was found.");
+        lines << nothingFoundText();
     for (const Ratio &r : review.ratios)
         lines << r.name + QLatin1Char('\t') + ratioValueText(r) + QLatin1Char('\t') + r.formula;
     return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();

@@ -173,10 +173,10 @@ TEST_F(ReviewPageTest, ManyLongFindingsWrapAndGoOnToFurtherPagesEachWithTheFoote
             EXPECT_TRUE(all.contains(joined(ratioValueText(r))));
         }
         EXPECT_LT(all.lastIndexOf(QStringLiteral("Fixbeforesigning")), all.indexOf(QStringLiteral("Worthalook")));
-        EXPECT_FALSE(all.contains(joined(nothingFoundLine())));
+        EXPECT_FALSE(all.contains(joined(nothingFoundText())));
 
         const QString quiet = joined(pdfOf(none).join(QString()));
-        EXPECT_TRUE(quiet.contains(joined(nothingFoundLine())));
+        EXPECT_TRUE(quiet.contains(joined(nothingFoundText())));
         EXPECT_FALSE(quiet.contains(QStringLiteral("Worthalook")));
     }
 }

@@ -73,8 +73,6 @@ std::unique_ptr<Report> buildReviewPage(Style style, const Sources &sources);
 // The same page for a review already made.
 std::unique_ptr<Report> buildReviewPage(Style style, const Review &review, const Sources &sources);
 QString reviewFormName(Style style);
-// The line standing for the findings when there are none.
-QString nothingFoundLine();
 // The preparer's "City, State  Zip" line from the user row, as the preparer
 // page prints it and the options window shows it.
 QString preparerCityLine(Table *user);

@@ -165,11 +165,6 @@ QString reviewFormName(Style style)
     return QString();
 }
 
-QString nothingFoundLine()
-{
-    return QStringLiteral("Nothing a lender would send back was found.");
-}
-
 std::unique_ptr<Report> buildReviewPage(Style style, const Review &review, const Sources &src)
 {
     auto r = std::make_unique<Report>(reviewFormName(style));
@@ -184,7 +179,7 @@ std::unique_ptr<Report> buildReviewPage(Style style, const Review &review, const
     form.heading(QStringLiteral("Findings"), FindingColumns, QStringLiteral("FindingsHeading"),
                  !review.findings.empty());
     if (review.findings.empty())
-        form.line(nothingFoundLine());
+        form.line(nothingFoundText());
     // The review lists the fixes before the looks.
     for (const Finding &f : review.findings)
         form.row(FindingColumns, {severityWords(f.severity), f.message, mendPageWords(f.page)}, true);
