@@ -2,11 +2,13 @@
 // Running the real nettora-cli (or a shell around it) from a test: its
 // environment, its standard input, and what it printed and returned.
 
+#include "cli/cli_commands.h"
 #include "data/datamodule.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -82,5 +84,36 @@ inline CliRun runProcess(const QString &program, const QStringList &args, const 
         return {};
     return finishProcess(p, input);
 }
+
+// A data directory on which one command of nettora-cli runs in-process:
+// the test's own connection is closed while the command runs (one program
+// at a time holds the directory) and opened again after it.
+class InProcessCliTest : public DataDirTest {
+protected:
+    explicit InProcessCliTest(QString command) : m_command(std::move(command)) {}
+
+    CliRun cli(const QStringList &args, const QByteArray &input = {})
+    {
+        m_dm.reset();
+        dm1 = nullptr;
+        QBuffer in, out, err;
+        in.setData(input);
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        err.open(QIODevice::WriteOnly);
+        // Each run takes the password out of the environment, as the program does.
+        qputenv("NETTORA_PASSWORD", TestPassword);
+        CliRun r;
+        r.status = cli::runCli(QStringList{QStringLiteral("--data-dir"), dataDir(), m_command} + args, in, out, err);
+        r.rawOut = out.data();
+        r.out = QString::fromUtf8(r.rawOut);
+        r.err = QString::fromUtf8(err.data());
+        restart();
+        return r;
+    }
+
+private:
+    QString m_command;
+};
 
 }  // namespace nettora::test

@@ -1,44 +1,15 @@
 // nettora-cli options: the user settings listed and set, on a real data
 // directory; the test's own connection is closed while the program runs.
-#include "cli/cli_commands.h"
+#include "cli/cli_process.h"
 #include "data/schema.h"
-#include "support/testsupport.h"
-
-#include <QBuffer>
 
 using namespace nettora;
 using namespace nettora::test;
 
-namespace {
-
-struct CliResult {
-    int status = -1;
-    QString out, err;
-};
-
-}  // namespace
-
-class CliOptions : public DataDirTest {
+class CliOptions : public InProcessCliTest {
 protected:
-    CliResult cli(const QStringList &args, const QByteArray &input = {})
-    {
-        m_dm.reset();  // one program at a time holds the data directory
-        dm1 = nullptr;
-        QBuffer in, out, err;
-        in.setData(input);
-        in.open(QIODevice::ReadOnly);
-        out.open(QIODevice::WriteOnly);
-        err.open(QIODevice::WriteOnly);
-        // Each run takes the password out of the environment, as the program does.
-        qputenv("NETTORA_PASSWORD", TestPassword);
-        CliResult r;
-        r.status = cli::runCli(QStringList{QStringLiteral("--data-dir"), dataDir(), QStringLiteral("options")} + args,
-                               in, out, err);
-        r.out = QString::fromUtf8(out.data());
-        r.err = QString::fromUtf8(err.data());
-        restart();
-        return r;
-    }
+    CliOptions() : InProcessCliTest(QStringLiteral("options")) {}
+
     // Every field of the user row as the file holds it.
     QStringList storedRow()
     {
@@ -69,7 +40,7 @@ TEST_F(CliOptions, ListsEveryFieldOnceWithThePasswordsHidden)
 {
     // New data: every field empty but the review option, which starts off;
     // the login password (kept in the key file) shows only that it is set.
-    CliResult r = cli({});
+    CliRun r = cli({});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     QStringList expected;
     for (const FieldDef &f : findTable(QStringLiteral("User"))->fields)
@@ -127,7 +98,7 @@ TEST_F(CliOptions, AcceptedAssignmentsAreStoredWithTheLetterheadLinesComposed)
     };
     for (const auto &c : cases) {
         seed();
-        const CliResult r = cli(c.args);
+        const CliRun r = cli(c.args);
         EXPECT_EQ(r.status, 0) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
         EXPECT_EQ(r.out, QString());
         for (const auto &[field, value] : c.stored)
@@ -168,7 +139,7 @@ TEST_F(CliOptions, ARefusedAssignmentWritesNothing)
         seed();
         const QStringList before = storedRow();
         ASSERT_FALSE(before.isEmpty());
-        const CliResult r = cli(c.args);
+        const CliRun r = cli(c.args);
         EXPECT_EQ(r.status, 1) << c.args.join(' ').toStdString();
         EXPECT_EQ(r.out, QString());
         EXPECT_EQ(r.err, QStringLiteral("nettora-cli: ") + QString::fromLatin1(c.message) + QLatin1Char('\n'));
@@ -178,7 +149,7 @@ TEST_F(CliOptions, ARefusedAssignmentWritesNothing)
 
 TEST_F(CliOptions, TheCompilationLetterTakesLineBreaksAndShowsThemEscaped)
 {
-    CliResult r = cli({QStringLiteral("CompilationText=[Today]\\n\\nWe compiled [Names]\\\\ as of [Statement Date]\\x")});
+    CliRun r = cli({QStringLiteral("CompilationText=[Today]\\n\\nWe compiled [Names]\\\\ as of [Statement Date]\\x")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(storedUser("CompilationText"), "[Today]\n\nWe compiled [Names]\\ as of [Statement Date]\\x");
     r = cli({});
@@ -209,7 +180,7 @@ TEST_F(CliOptions, StdinGivesOneFieldItsValueWhichIsNeverShown)
     };
     for (const auto &c : cases) {
         seed();
-        const CliResult r = cli(c.args, c.input);
+        const CliRun r = cli(c.args, c.input);
         const std::string what = c.args.join(' ').toStdString();
         EXPECT_EQ(r.status, 0) << what << ": " << r.err.toStdString();
         EXPECT_EQ(r.out, QString()) << what;
@@ -218,7 +189,7 @@ TEST_F(CliOptions, StdinGivesOneFieldItsValueWhichIsNeverShown)
             EXPECT_EQ(storedUser(field), QString::fromUtf8(value)) << what << ": " << field;
     }
     // Listed afterwards, the password is still only "set".
-    const CliResult list = cli({});
+    const CliRun list = cli({});
     EXPECT_TRUE(list.out.contains(QStringLiteral("SMTPPassword\tset\n")));
     EXPECT_FALSE(list.out.contains(QStringLiteral("p\u00e4ss")));
 
@@ -242,7 +213,7 @@ TEST_F(CliOptions, StdinGivesOneFieldItsValueWhichIsNeverShown)
     for (const auto &c : refused) {
         seed();
         const QStringList before = storedRow();
-        const CliResult r = cli(c.args, c.input);
+        const CliRun r = cli(c.args, c.input);
         const std::string what = c.args.join(' ').toStdString();
         EXPECT_EQ(r.status, c.status) << what;
         EXPECT_EQ(r.out, QString()) << what;

@@ -1,9 +1,7 @@
 // nettora-cli review: the findings and ratios of a statement as lines and as
 // JSON, with its exit statuses, on a real data directory.
-#include "cli/cli_commands.h"
-#include "support/testsupport.h"
+#include "cli/cli_process.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,16 +11,13 @@ using namespace nettora::test;
 
 namespace {
 
-struct CliResult {
-    int status = -1;
-    QString out, err;
-};
-
-class CliReview : public DataDirTest {
+class CliReview : public InProcessCliTest {
 protected:
+    CliReview() : InProcessCliTest(QStringLiteral("review")) {}
+
     void SetUp() override
     {
-        DataDirTest::SetUp();
+        InProcessCliTest::SetUp();
         client = addClient("Ann", "Lee");
         setClient({{"Address", "1 Main St"}, {"City", "Springfield"}, {"State", "IL"}, {"Zip", "62701"},
                    {"SSN", "123-45-6789"}});
@@ -53,24 +48,6 @@ protected:
         }
     }
 
-    CliResult cli(const QStringList &args)
-    {
-        m_dm.reset();  // one program at a time holds the data directory
-        dm1 = nullptr;
-        QBuffer in, out, err;
-        in.open(QIODevice::ReadOnly);
-        out.open(QIODevice::WriteOnly);
-        err.open(QIODevice::WriteOnly);
-        qputenv("NETTORA_PASSWORD", TestPassword);
-        CliResult r;
-        r.status = cli::runCli(QStringList{QStringLiteral("--data-dir"), dataDir(), QStringLiteral("review")} + args,
-                               in, out, err);
-        r.out = QString::fromUtf8(out.data());
-        r.err = QString::fromUtf8(err.data());
-        restart();
-        return r;
-    }
-
     QStringList statementArgs(const char *today = "06/30/2026")
     {
         return {QStringLiteral("--statement"), QString::number(statement), QStringLiteral("--today"),
@@ -82,7 +59,7 @@ protected:
 
 TEST_F(CliReview, AStatementWithNothingToFixPrintsItsRatiosAndEndsWithZero)
 {
-    const CliResult r = cli(statementArgs());
+    const CliRun r = cli(statementArgs());
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
@@ -97,7 +74,7 @@ TEST_F(CliReview, AStatementWithNothingToFixPrintsItsRatiosAndEndsWithZero)
 TEST_F(CliReview, AFindingToFixIsPrintedAndEndsWithOne)
 {
     // 130 days before the day of review.
-    const CliResult r = cli(statementArgs("10/28/2026"));
+    const CliRun r = cli(statementArgs("10/28/2026"));
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.startsWith(QStringLiteral(
         "Fix before signing\tThe statement is dated 06/20/2026, 130 days before the review; lenders take statements "
@@ -108,7 +85,7 @@ TEST_F(CliReview, AFindingToFixIsPrintedAndEndsWithOne)
 TEST_F(CliReview, JsonHoldsTheFindingsAndTheUnroundedRatios)
 {
     setTotals({{"TotalLiabilities", 9000}});
-    const CliResult r = cli(statementArgs("10/28/2026") + QStringList{QStringLiteral("--json")});
+    const CliRun r = cli(statementArgs("10/28/2026") + QStringList{QStringLiteral("--json")});
     EXPECT_EQ(r.status, 1);
     QJsonParseError error;
     const QJsonObject doc = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
@@ -144,7 +121,7 @@ TEST_F(CliReview, UsageErrorsAndUnknownStatementsEndWithTwo)
         {{QStringLiteral("--statement"), QStringLiteral("999")}, "there is no statement with the id 999"},
     };
     for (const auto &c : cases) {
-        const CliResult r = cli(c.args);
+        const CliRun r = cli(c.args);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
