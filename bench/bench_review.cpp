@@ -2,15 +2,21 @@
 // 20,000 schedule rows), against reading the same statement's rows alone
 // (the statement, client and user rows, then every schedule's rows of the
 // statement, each field read) with plain SQL, 21 runs each in turn after a
-// warm-up. Goals: the review under 50 ms and at most 2x the bare read
+// warm-up. Then the workspace's review page opened on the same statement
+// (the review, both lists filled, the page laid out and painted) on Qt's
+// offscreen platform, against the same bare read. Goals: the review under
+// 50 ms, and the review and the page each at most 2x the bare read
 // (medians).
 
 #include "bench_util.h"
 
+#include "app/fsmain.h"
 #include "calc/review.h"
+#include "data/db_functions.h"
 #include "data/schema.h"
+#include "kit/app_state.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -116,7 +122,10 @@ qint64 readRowsAlone(Database &db, qint64 statementId)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The page is measured as drawn, with no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no scratch directory\n");
@@ -157,6 +166,49 @@ int main(int argc, char **argv)
         std::printf("  review / read:       %.2f\n(check %lld)\n", ratio, static_cast<long long>(check));
         printGoal(median(reviews) < GoalMs, "review of a 500-row statement under 50 ms (median)");
         printGoal(ratio <= GoalRatio, "review at most 2x reading the statement's rows alone (medians)");
+
+        // The workspace in Print mode on the statement, as the review link
+        // finds it; Back between runs.
+        appState().clientMode = ClientMode::Print;
+        FilterStatementTables(QStringLiteral("1"), QString());
+        TfrmFSMain fs;
+        fs.show();
+        fs.openForMode();
+        QApplication::processEvents();
+        const auto openPage = [&] {
+            dm1->tblNettora->gotoBookmark(statementId);
+            fs.reviewLinkClick();
+            // The lists' deferred layouts and the window's paint.
+            QApplication::processEvents();
+            if (fs.currentPage() != fs.tsReview)
+                throw Error(QStringLiteral("the review page did not open"));
+        };
+        openPage();
+        fs.reviewBackClick();
+        std::vector<double> pages, pageReads, backs;
+        for (int i = 0; i < Runs; ++i) {
+            double s = nowMs();
+            openPage();
+            pages.push_back(nowMs() - s);
+            s = nowMs();
+            fs.reviewBackClick();
+            QApplication::processEvents();
+            backs.push_back(nowMs() - s);
+            s = nowMs();
+            check += readRowsAlone(db, statementId);
+            pageReads.push_back(nowMs() - s);
+        }
+        std::printf("\nthe review page, %d runs each, in turn (ms):\n", Runs);
+        std::printf("  page opened:         min %7.2f  median %7.2f  max %7.2f\n", minimum(pages), median(pages),
+                    maximum(pages));
+        std::printf("  rows read alone:     min %7.2f  median %7.2f  max %7.2f\n", minimum(pageReads),
+                    median(pageReads), maximum(pageReads));
+        std::printf("  (Back to the selection page, for comparison: median %.2f)\n", median(backs));
+        const double pageRatio = median(pages) / median(pageReads);
+        std::printf("  page / read:         %.2f\n(check %lld)\n", pageRatio, static_cast<long long>(check));
+        printGoal(pageRatio <= GoalRatio, "review page opened at most 2x reading the statement's rows alone (medians)");
+        fs.close();
+        ClearAllFilters();
     } catch (const Error &e) {
         std::fprintf(stderr, "%s\n", e.text().toUtf8().constData());
         return 1;
