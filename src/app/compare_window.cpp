@@ -262,9 +262,11 @@ void TfrmCompare::compareChosen()
         return;
     cbFrom->setToolTip(cbFrom->currentText());
     cbTo->setToolTip(cbTo->currentText());
+    m_compared = false;
     guarded([this] {
         m_doc = reports::changesDocument(dm1->db(), cbFrom->currentData().toLongLong(),
                                          cbTo->currentData().toLongLong(), m_clientNames);
+        m_compared = true;
         showComparison();
     });
 }
@@ -312,7 +314,8 @@ void TfrmCompare::fitRows()
 
 void TfrmCompare::previewClick()
 {
-    if (cbFrom->currentIndex() < 0 || cbTo->currentIndex() < 0)
+    // A comparison that could not be made was told when it was chosen.
+    if (!m_compared)
         return;
     const reports::Style style = rbProfessional->isChecked()   ? reports::Style::Professional
                                  : rbContemporary->isChecked() ? reports::Style::Contemporary

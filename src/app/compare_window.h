@@ -74,6 +74,7 @@ private:
     qint64 m_clientId = 0;
     QString m_clientNames;
     reports::ChangesDocument m_doc;
+    bool m_compared = false;  // m_doc holds the chosen statements' comparison
     bool m_shown = false;
     bool m_leaving = false;  // a menu entry goes elsewhere: no way back
 };

@@ -118,7 +118,7 @@ void tableRow(Report &r, const std::vector<Column> &columns, const QStringList &
     for (size_t i = 0; i < columns.size(); ++i) {
         const Column &c = columns[i];
         b.label(c.x, RowTop, texts.value(qsizetype(i)), Small.size, bold, c.width, h)
-            .named(QStringLiteral("%1_%2").arg(name, c.heading.section(QLatin1Char(' '), 0, 0)))
+            .named(QStringLiteral("%1_%2").arg(name).arg(i + 1))
             .aligned(c.align)
             .wrapped();
     }
