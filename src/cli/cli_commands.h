@@ -117,6 +117,13 @@ struct ReviewOutput {
 };
 ReviewOutput reviewReport(qint64 statementId, const QDate &today, bool json);
 
+// The comparison of two statements of one client (see calc/compare.h): the
+// net worth of each, the change by cause over every section, each section's
+// change, then one line per row that changed; or one JSON object with the
+// figures unrounded. Throws CliError for an unknown statement or statements
+// of two clients.
+QByteArray compareReport(qint64 fromId, qint64 toId, bool json);
+
 // The program: arguments without the program name. Returns the exit status.
 int runCli(const QStringList &arguments, QIODevice &in, QIODevice &out, QIODevice &err);
 

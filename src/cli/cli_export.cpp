@@ -4,6 +4,8 @@
 #include "data/datamodule.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <vector>
 
@@ -115,16 +117,46 @@ private:
 
 bool isKey(const QString &field)
 {
-    for (const char *n : {"Id", "ClientId", "StatementId", "Updated"})
+    for (const char *n : {"Id", "ClientId", "StatementId", "Updated", "CopiedFrom"})
         if (field.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
+// The lineage of one client's rows of a schedule as the document carries
+// it: a row another row was copied from gets a "Row" number, the copy a
+// "From" naming it. The numbers count the client's rows of the schedule in
+// the document's order, so that a document imported and exported again
+// reads the same. Only sources in an earlier statement of the client are
+// named, so that the import meets each source before its copies.
+struct Lineage {
+    QHash<qint64, qint64> sourceOf;  // copy's row id -> source's row id
+    QSet<qint64> sources;
+    qint64 written = 0;
+    QHash<qint64, qint64> numbers;  // source's row id -> its "Row"
+};
+
+Lineage lineageOf(Table *t, const QString &clientId)
+{
+    Lineage l;
+    Statement st = dm1->db().prepare(
+        QStringLiteral("SELECT c.rowid, p.rowid FROM \"%1\" c JOIN \"%1\" p ON p.rowid = CAST(c.\"CopiedFrom\" AS INTEGER) "
+                       "AND p.\"ClientId\" = c.\"ClientId\" "
+                       "WHERE c.\"ClientId\" = ? AND CAST(p.\"StatementId\" AS INTEGER) < CAST(c.\"StatementId\" AS INTEGER) "
+                       "AND EXISTS (SELECT 1 FROM \"Nettora\" s WHERE s.\"Id\" = CAST(p.\"StatementId\" AS INTEGER))")
+            .arg(t->tableName()));
+    st.bindAll({clientId});
+    while (st.step()) {
+        l.sourceOf.insert(st.columnInt(0), st.columnInt(1));
+        l.sources.insert(st.columnInt(1));
+    }
+    return l;
+}
+
 // A row's given fields in the schema's order: amounts with their stored
 // digits, dates with the year in full (a two-digit year would come back in
 // another century), texts as stored.
-void writeRow(JsonText &out, Table *t)
+void writeRow(JsonText &out, Table *t, Lineage *lineage = nullptr)
 {
     out.beginObject();
     const TableDef &def = t->def();
@@ -161,6 +193,20 @@ void writeRow(JsonText &out, Table *t)
             }
         }
         }
+    }
+    if (lineage && !lineage->sources.isEmpty()) {
+        const qint64 id = t->bookmark();
+        const qint64 number = ++lineage->written;
+        if (lineage->sources.contains(id)) {
+            lineage->numbers.insert(id, number);
+            out.key(QStringLiteral("Row"));
+            out.raw(QByteArray::number(number));
+        }
+        if (const auto it = lineage->sourceOf.constFind(id); it != lineage->sourceOf.constEnd())
+            if (const auto from = lineage->numbers.constFind(*it); from != lineage->numbers.constEnd()) {
+                out.key(QStringLiteral("From"));
+                out.raw(QByteArray::number(*from));
+            }
     }
     out.endObject();
 }
@@ -199,6 +245,10 @@ QByteArray exportDocument(std::optional<qint64> clientId)
         out.key(QStringLiteral("fields"));
         writeRow(out, clients);
         Table *statements = dm1->tblNettora;
+        QHash<Table *, Lineage> lineages;
+        const auto &tables = dm1->statementAndSchedules();
+        for (auto it = tables.begin() + 1; it != tables.end(); ++it)
+            lineages.insert(*it, lineageOf(*it, c));
         narrow(statements, QStringLiteral("IDA"), QStringLiteral("ClientId = ") + filterText(c));
         if (!statements->eof()) {
             out.key(QStringLiteral("statements"));
@@ -224,8 +274,9 @@ QByteArray exportDocument(std::optional<qint64> clientId)
                 }
                 out.key(t->tableName());
                 out.beginArray();
+                Lineage &lineage = lineages[t];
                 for (; !t->eof(); t->next())
-                    writeRow(out, t);
+                    writeRow(out, t, &lineage);
                 out.endArray();
             }
             if (anySchedule)

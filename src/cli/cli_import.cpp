@@ -47,6 +47,10 @@ struct FieldValue {
 struct RowPlan {
     QString place;
     std::vector<FieldValue> values;
+    // The document's own numbers for the roll-forward's lineage: "Row" names
+    // a row, "From" the row of an earlier statement it was copied from.
+    qint64 number = 0;
+    qint64 from = 0;
 };
 
 struct ScheduleRows {
@@ -71,10 +75,19 @@ struct ClientPlan {
 // rather than silently ignored.
 bool isAssigned(const QString &field)
 {
-    for (const char *n : {"Id", "ClientId", "StatementId", "Updated"})
+    for (const char *n : {"Id", "ClientId", "StatementId", "Updated", "CopiedFrom"})
         if (field.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+// "Row" and "From" of a schedule row: whole numbers from 1.
+qint64 lineageNumber(const QJsonValue &value, const QString &at)
+{
+    const double d = value.toDouble(-1);
+    if (!value.isDouble() || d < 1 || d > 9007199254740991.0 || d != std::floor(d))
+        refuse(at, QStringLiteral("a whole number from 1 is expected"));
+    return qint64(d);
 }
 
 QJsonObject objectAt(const QJsonValue &v, const QString &place)
@@ -128,6 +141,14 @@ RowPlan readRow(const QJsonValue &v, const TableDef &def, const QString &place, 
     QSet<int> seen;
     for (auto it = o.begin(); it != o.end(); ++it) {
         const QString at = child(place, it.key());
+        if (def.schedule && it.key() == QLatin1String("Row")) {
+            row.number = lineageNumber(it.value(), at);
+            continue;
+        }
+        if (def.schedule && it.key() == QLatin1String("From")) {
+            row.from = lineageNumber(it.value(), at);
+            continue;
+        }
         if (isAssigned(it.key()))
             refuse(at, QStringLiteral("this field is assigned by the import and must not be given"));
         const int pos = def.fieldIndex(it.key());
@@ -261,6 +282,35 @@ StatementPlan readStatement(const QJsonValue &v, const QString &place, const Num
     return st;
 }
 
+// A "Row" is given once per schedule of a client; a "From" names a "Row" of
+// the same schedule in an earlier statement of the client, as a roll-forward
+// copies.
+void checkLineage(const ClientPlan &c)
+{
+    QHash<const TableDef *, QSet<qint64>> earlier;
+    for (const StatementPlan &s : c.statements) {
+        QHash<const TableDef *, QSet<qint64>> here;
+        for (const ScheduleRows &rows : s.schedules)
+            for (const RowPlan &r : rows.rows) {
+                if (r.from && !earlier.value(rows.def).contains(r.from))
+                    refuse(child(r.place, QStringLiteral("From")),
+                           QStringLiteral("no row of %1 in an earlier statement of this client has the \"Row\" %2")
+                               .arg(rows.def->name)
+                               .arg(r.from));
+                if (r.number) {
+                    if (earlier.value(rows.def).contains(r.number) || here.value(rows.def).contains(r.number))
+                        refuse(child(r.place, QStringLiteral("Row")),
+                               QStringLiteral("the \"Row\" %1 is given twice in %2 of this client")
+                                   .arg(r.number)
+                                   .arg(rows.def->name));
+                    here[rows.def].insert(r.number);
+                }
+            }
+        for (auto it = here.cbegin(); it != here.cend(); ++it)
+            earlier[it.key()].unite(it.value());
+    }
+}
+
 ClientPlan readClient(const QJsonValue &v, const QString &place, const NumberLiterals &numbers)
 {
     const QJsonObject o = objectAt(v, place);
@@ -281,6 +331,7 @@ ClientPlan readClient(const QJsonValue &v, const QString &place, const NumberLit
         for (qsizetype i = 0; i < a.size(); ++i)
             c.statements.push_back(readStatement(a.at(i), item(statementsPlace, i), numbers));
     }
+    checkLineage(c);
     return c;
 }
 
@@ -433,6 +484,8 @@ std::vector<ImportedClient> importDocument(const QByteArray &json)
                                                           c.texts.value(QStringLiteral("LastName")))));
             }
             const QString clientKey = QString::number(done.clientId);
+            // The document's row numbers of this client and the row ids they became.
+            QHash<const TableDef *, QHash<qint64, qint64>> rowIds;
 
             for (const StatementPlan &s : c.statements) {
                 place = s.place;
@@ -450,9 +503,13 @@ std::vector<ImportedClient> importDocument(const QByteArray &json)
                         t->setAsString(QStringLiteral("ClientId"), clientKey);
                         t->setAsString(QStringLiteral("StatementId"), statementKey);
                         writeValues(t, r);
+                        if (r.from)
+                            t->setAsString(QStringLiteral("CopiedFrom"), QString::number(rowIds[rows.def].value(r.from)));
                         if (hasMonthlyAmount(*rows.def))
                             DeriveMonthlyAmount(t);
-                        t->post();
+                        const qint64 id = postNew(t);
+                        if (r.number)
+                            rowIds[rows.def].insert(r.number, id);
                     }
                 }
                 place = s.place;

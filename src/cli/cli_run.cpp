@@ -37,6 +37,10 @@ const char *const kUsage =
     "                               and the ratios a lender computes; the age of the statement is counted\n"
     "                               to --today (default: today); status 0 with nothing to fix, 1 with\n"
     "                               something to fix, 2 for a usage error or when no review was made\n"
+    "  compare --from ID --to ID [--json]\n"
+    "                               what changed in net worth between two statements of one client and why:\n"
+    "                               rows added and removed, assets revalued, debts paid down or newly\n"
+    "                               borrowed, shares changed; the causes add up to the change\n"
     "  pdf --statement ID [--style standard|contemporary|professional] -o FILE\n"
     "  pdf --blank standard|contemporary|professional -o FILE\n"
     "                               write the statement as a PDF document (FILE or - for standard output)\n"
@@ -153,7 +157,8 @@ Command parse(const QStringList &args)
                                        QStringLiteral("statement"), QStringLiteral("style"), QStringLiteral("output"),
                                        QStringLiteral("blank"), QStringLiteral("to"), QStringLiteral("stdin"),
                                        QStringLiteral("password-file"), QStringLiteral("new-password-file"),
-                                       QStringLiteral("user"), QStringLiteral("today"), QStringLiteral("compare")};
+                                       QStringLiteral("user"), QStringLiteral("today"), QStringLiteral("from"),
+                                       QStringLiteral("compare")};
     static const QStringList flags = {QStringLiteral("replace"), QStringLiteral("password-stdin"),
                                       QStringLiteral("json")};
     Command c;
@@ -397,6 +402,12 @@ int execute(const Command &c, QIODevice &in, QIODevice &out, QIODevice &err, Sec
         if (c.options.contains(QStringLiteral("today")) && !reviewDay(c).isValid())
             throw UsageError{QStringLiteral("--today needs a date as MM/DD/YYYY, not \"%1\"")
                                  .arg(shortened(c.options.value(QStringLiteral("today"))))};
+    } else if (c.name == QLatin1String("compare")) {
+        allowOnly(c, {"from", "to", "json"}, 0);
+        if (!c.options.contains(QStringLiteral("from")) || !c.options.contains(QStringLiteral("to")))
+            throw UsageError{QStringLiteral("compare needs --from ID and --to ID")};
+        id = idOption(c, QStringLiteral("from"));
+        idOption(c, QStringLiteral("to"));
     } else if (c.name == QLatin1String("pdf")) {
         allowOnly(c, {"statement", "style", "output", "blank", "compare"}, 0);
         if (c.options.contains(QStringLiteral("compare")))
@@ -603,6 +614,9 @@ int execute(const Command &c, QIODevice &in, QIODevice &out, QIODevice &err, Sec
             throw StandardOutputError{outputError->reason + (sent ? QStringLiteral(" (the mail was sent)")
                                                                   : QStringLiteral(" (the mail was not sent)"))};
         return sent ? Ok : Failed;
+    } else if (c.name == QLatin1String("compare")) {
+        writeStandardOutput(out, compareReport(*id, idOption(c, QStringLiteral("to")),
+                                               c.options.contains(QStringLiteral("json"))));
     } else if (c.name == QLatin1String("review")) {
         const ReviewOutput review = reviewReport(*id, reviewDay(c), c.options.contains(QStringLiteral("json")));
         writeStandardOutput(out, review.text);

@@ -237,6 +237,7 @@ qint64 CopyStatement(const QString &date, const QString &description)
     for (Table *t : scheduleTables()) {
         const int statementField = t->fieldIndex(QStringLiteral("StatementId"));
         const int markerField = t->fieldIndex(QStringLiteral("Updated"));
+        const int lineageField = t->fieldIndex(QStringLiteral("CopiedFrom"));
         t->setFiltered(false);
         t->setFilter(sourceFilter);
         t->setFiltered(true);
@@ -245,6 +246,9 @@ qint64 CopyStatement(const QString &date, const QString &description)
         while (!t->isEmpty()) {
             for (int i = 0; i < t->fieldCount(); ++i)
                 row[size_t(i)] = t->value(i);
+            // Each copy names its source, so that a later comparison knows
+            // which row became which.
+            const Bookmark source = t->bookmark();
             t->edit();
             t->setAsString(markerField, QStringLiteral("Y"));
             t->post();
@@ -252,6 +256,8 @@ qint64 CopyStatement(const QString &date, const QString &description)
             for (int i = 0; i < t->fieldCount(); ++i) {
                 if (i == statementField)
                     t->setAsString(i, newId);
+                else if (i == lineageField)
+                    t->setAsString(i, QString::number(source));
                 else if (i != markerField)
                     t->setValue(i, row[size_t(i)]);
             }

@@ -45,6 +45,10 @@ TableDef schedule(const char *name, const char *ext, std::vector<FieldDef> body,
     for (auto &f : body)
         t.fields.push_back(std::move(f));
     t.fields.push_back(txt("Updated", 1));
+    // The row this one was rolled forward from (its row id), empty for rows
+    // typed by hand; added after the others, so new and upgraded files have
+    // their fields in the same order.
+    t.fields.push_back(txt("CopiedFrom", 20));
     t.indexes = std::move(indexes);
     return t;
 }

@@ -26,6 +26,17 @@ QStringList caselessIndexesByFold()
     return sql;
 }
 
+// Every schedule row learns the row it was rolled forward from; rows of
+// older files have none, as rows typed by hand.
+QStringList lineageColumns()
+{
+    QStringList sql;
+    for (const TableDef &t : allTables())
+        if (t.schedule)
+            sql << QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"CopiedFrom\" TEXT").arg(t.name);
+    return sql;
+}
+
 }  // namespace
 
 const std::vector<UpgradeStep> &upgradeSteps()
@@ -38,6 +49,7 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {3, QStringLiteral("User"), QStringLiteral("PrintReview"),
          {QStringLiteral("ALTER TABLE \"User\" ADD COLUMN \"PrintReview\" TEXT"),
           QStringLiteral("UPDATE \"User\" SET \"PrintReview\" = 'N'")}},
+        {4, QStringLiteral("Cash"), QStringLiteral("CopiedFrom"), lineageColumns()},
     };
     return steps;
 }

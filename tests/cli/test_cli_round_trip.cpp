@@ -198,7 +198,8 @@ bool isWrittenByTheProgram(const TableDef &table, const FieldDef &field)
         QStringLiteral("dlbdate"),    QStringLiteral("DriversLicenseandState"), QStringLiteral("MarriedDependants"),
         QStringLiteral("ECityStateZip"), QStringLiteral("YearsEmployed2"),  QStringLiteral("ClientDescription")};
     if (field.type == FieldType::AutoInc || field.name == QLatin1String("ClientId")
-        || field.name == QLatin1String("StatementId") || field.name == QLatin1String("Updated"))
+        || field.name == QLatin1String("StatementId") || field.name == QLatin1String("Updated")
+        || field.name == QLatin1String("CopiedFrom"))
         return true;
     if (table.name == QLatin1String("Client"))
         return composed.contains(field.name)

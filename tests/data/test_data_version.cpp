@@ -130,7 +130,7 @@ protected:
 
 TEST_F(DataVersion, NewFilesHaveTheCurrentVersion)
 {
-    EXPECT_EQ(dataVersion(), 3);
+    EXPECT_EQ(dataVersion(), 4);
     dm1->tblUser->first();
     EXPECT_EQ(dm1->tblUser->asString("PrintReview"), "N");
     m_dm.reset();
@@ -160,10 +160,46 @@ TEST_F(DataVersion, AnUpgradedFileHasTheReviewPageSwitchedOffAndTheFieldsOfANewF
         EXPECT_EQ(dm1->tblUser->asString("PrintMonthlyIncome"), "Y");
         EXPECT_EQ(dm1->tblUser->asString("Company"), "Kelmor Accounting");
         m_dm.reset();
-        EXPECT_EQ(versionOf(dbFile()), 3);
+        EXPECT_EQ(versionOf(dbFile()), dataVersion());
         EXPECT_EQ(userColumns(dbFile()), userFieldNames());
         restart();
     }
+}
+
+TEST_F(DataVersion, AnUpgradedFileGivesEveryScheduleRowAnEmptyLineage)
+{
+    const qint64 client = addClient("Old", "Rows");
+    const qint64 statement = addStatement(client);
+    addRow(m_dm->tblCash, client, statement, {{"Bank", "First Bank"}, {"Balance", "100"}});
+    addRow(m_dm->tblNotes, client, statement, {{"Description", "Kept"}});
+    // Every schedule table as version 3 had it, with its indexes.
+    QStringList sql;
+    for (const TableDef &t : allTables()) {
+        if (!t.schedule)
+            continue;
+        QStringList columns;
+        for (const FieldDef &f : t.fields)
+            if (f.name != QLatin1String("CopiedFrom"))
+                columns << QLatin1Char('"') + f.name + QLatin1Char('"');
+        sql << QStringLiteral("CREATE TABLE \"Old\" AS SELECT %1 FROM \"%2\"").arg(columns.join(','), t.name)
+            << QStringLiteral("DROP TABLE \"%1\"").arg(t.name)
+            << QStringLiteral("ALTER TABLE \"Old\" RENAME TO \"%1\"").arg(t.name);
+    }
+    for (const NamedIndexSql &i : namedIndexSql())
+        sql << QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(i.name) << i.sql;
+    sql << QStringLiteral("PRAGMA user_version = 3");
+    rewrite(sql);
+    ASSERT_EQ(versionOf(dbFile()), 3);
+
+    restart();
+    EXPECT_EQ(countRows("Cash"), 1);
+    dm1->tblCash->first();
+    EXPECT_EQ(dm1->tblCash->asString("Bank"), "First Bank");
+    EXPECT_EQ(dm1->tblCash->asString("CopiedFrom"), QString());
+    dm1->tblNotes->first();
+    EXPECT_EQ(dm1->tblNotes->asString("Description"), "Kept");
+    m_dm.reset();
+    EXPECT_EQ(versionOf(dbFile()), dataVersion());
 }
 
 TEST_F(DataVersion, AnOlderFileIsUpgradedAfterACopyOfItIsKept)
@@ -207,8 +243,8 @@ TEST_F(DataVersion, AFileOfANewerProgramIsRefusedAndLeftAsItIs)
         restart();
         FAIL() << "opened a file of a newer program";
     } catch (const EngineError &e) {
-        EXPECT_TRUE(e.text().contains(QStringLiteral("was written by a newer version of Nettora (data version 4; this "
-                                                     "program knows up to 3). Install the newer version to open it.")))
+        EXPECT_TRUE(e.text().contains(QStringLiteral("was written by a newer version of Nettora (data version 5; this "
+                                                     "program knows up to 4). Install the newer version to open it.")))
             << e.text().toStdString();
     }
     m_dm.reset();
@@ -231,7 +267,7 @@ TEST_F(DataVersion, BackupsAreJudgedByTheirOwnVersion)
     }
     EXPECT_EQ(dataFileProblem(oldCopy, m_dataKey), QString());
     EXPECT_EQ(dataFileProblem(newCopy, m_dataKey),
-              "it was written by a newer version of Nettora (data version 7; this program knows up to 3)");
+              "it was written by a newer version of Nettora (data version 7; this program knows up to 4)");
     // A current file that lacks the field is not a file of ours.
     {
         Database db;
@@ -339,7 +375,7 @@ TEST_F(DataVersion, AStepThatFailsLeavesTheFileAsItWas)
     m_dm.reset();
     const QStringList kept = QDir(dataDir() + "/Replaced").entryList({"*.db"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(message, QStringLiteral("The data file \"%1\" could not be upgraded to data version 3: the disk is on "
+    EXPECT_EQ(message, QStringLiteral("The data file \"%1\" could not be upgraded to data version 4: the disk is on "
                                       "fire. It was left at data version 0; the copy kept before the upgrade is "
                                       "\"%2\".")
                            .arg(dbFile(), dataDir() + "/Replaced/" + kept[0]));
