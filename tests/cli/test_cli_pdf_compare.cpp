@@ -13,9 +13,9 @@ using namespace nettora::test;
 
 namespace {
 
-class CliCompare : public InProcessCliTest {
+class CliPdfCompare : public InProcessCliTest {
 protected:
-    CliCompare() : InProcessCliTest(QStringLiteral("pdf")) {}
+    CliPdfCompare() : InProcessCliTest(QStringLiteral("pdf")) {}
 
     void SetUp() override
     {
@@ -37,7 +37,7 @@ protected:
 
 }  // namespace
 
-TEST_F(CliCompare, WritesTheChangesAndTheTrendAsAPrivatePdf)
+TEST_F(CliPdfCompare, WritesTheChangesAndTheTrendAsAPrivatePdf)
 {
     for (const char *style : {"standard", "contemporary", "professional"}) {
         const CliRun r = cli({"--compare", ids(s.older, s.newer), "--style", QString::fromLatin1(style), "-o", out()});
@@ -50,7 +50,9 @@ TEST_F(CliCompare, WritesTheChangesAndTheTrendAsAPrivatePdf)
                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
         EXPECT_EQ(QFileInfo(out()).permissions() & others, QFileDevice::Permissions());
-        const QStringList pages = pdfTextPages(out());
+        QStringList pages = pdfTextPages(out());
+        for (QString &page : pages)
+            page = page.simplified();
         ASSERT_EQ(pages.size(), 3) << style;
         EXPECT_TRUE(pages[0].contains("Statement of Changes in Net Worth"));
         EXPECT_TRUE(pages[0].contains("Client: Ann Able"));
@@ -64,7 +66,7 @@ TEST_F(CliCompare, WritesTheChangesAndTheTrendAsAPrivatePdf)
     EXPECT_TRUE(pdfTextPages(out("back.pdf")).value(0).contains("From statement: 12/31/2025 - Annual"));
 }
 
-TEST_F(CliCompare, RefusesWhatIsNotTwoStatementsOfOneClientAndWritesNothing)
+TEST_F(CliPdfCompare, RefusesWhatIsNotTwoStatementsOfOneClientAndWritesNothing)
 {
     const struct {
         QStringList args;
@@ -94,7 +96,7 @@ TEST_F(CliCompare, RefusesWhatIsNotTwoStatementsOfOneClientAndWritesNothing)
     EXPECT_TRUE(noFile.err.contains("pdf needs -o FILE")) << noFile.err.toStdString();
 }
 
-TEST_F(CliCompare, TheUsageTextTellsTheOption)
+TEST_F(CliPdfCompare, TheUsageTextTellsTheOption)
 {
     const CliRun r = cli({"--help"});
     EXPECT_EQ(r.status, 0);

@@ -11,7 +11,9 @@
 #include "reports/print.h"
 
 #include <QRegularExpression>
+#include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using namespace nettora;
 using namespace nettora::reports;
@@ -38,12 +40,18 @@ protected:
 
     ChangesDocument document() { return changesDocument(dm1->db(), s.older, s.newer, QStringLiteral("Ann Able")); }
 
-    // The document's pages as text, read back from a PDF file.
+    // The document's pages as text where it stands, read back from a PDF
+    // file, each run of blanks and line ends one blank.
     QStringList pages(Style style, const ChangesDocument &doc)
     {
         const QString file = m_out.filePath(QStringLiteral("changes.pdf"));
         writePdf(file, prepareComparisonDocument(style, doc));
-        return pdfTextPages(file);
+        if (qEnvironmentVariableIsSet("KEEP_PDF"))
+            QFile::copy(file, qEnvironmentVariable("KEEP_PDF") + QString::number(int(style)) + ".pdf");
+        QStringList out = pdfPages(file);
+        for (QString &page : out)
+            page = page.simplified();
+        return out;
     }
 
     qint64 ann = 0;
@@ -65,8 +73,10 @@ TEST_F(ChangesPage, PrintsTheSummaryTheIdentityTheRowsAndTheTrendInEveryStyle)
                                  "Summary by cause", "Net worth 12/31/2024 - Annual: $1,000.00",
                                  "Net worth 12/31/2025 - Annual: $2,700.00"})
             EXPECT_TRUE(summary.contains(QString::fromUtf8(line))) << line << "\n" << summary.toStdString();
+        // Each word of a heading on its own line.
         for (Cause c : AllCauses)
-            EXPECT_TRUE(summary.contains(causeWords(c))) << causeWords(c).toStdString();
+            for (const QString &word : causeWords(c).split(' '))
+                EXPECT_TRUE(summary.contains(word)) << causeWords(c).toStdString();
         // Each section on its line with its causes and its change; the totals.
         EXPECT_TRUE(summary.contains(QRegularExpression(
             QStringLiteral("Cash\\s+\\+\\$700\\.00\\s+-\\$500\\.00\\s+\\+\\$1,000\\.00\\s+\\$0\\.00\\s+\\$0\\.00\\s+"
@@ -81,12 +91,13 @@ TEST_F(ChangesPage, PrintsTheSummaryTheIdentityTheRowsAndTheTrendInEveryStyle)
                            "\\$0\\.00\\s+\\+\\$1,700\\.00"))))
             << summary.toStdString();
         for (int i = 0; i < SectionCount; ++i)
-            EXPECT_TRUE(summary.contains(sectionWords(Section(i)))) << sectionWords(Section(i)).toStdString();
+            EXPECT_TRUE(joined(summary).contains(joined(sectionWords(Section(i)))))
+                << sectionWords(Section(i)).toStdString();
         EXPECT_TRUE(joined(summary).contains(joined(identityLine(doc.comparison))));
         EXPECT_TRUE(summary.contains(identityChecksText()));
 
         const QString rows = text[1];
-        for (const char *head : {"Changes by row", "Section", "Row", "Match", "Value then", "Value now", "Effect"})
+        for (const char *head : {"Changes by row", "Section", "Row", "Match", "Value", "then", "now", "Effect"})
             EXPECT_TRUE(rows.contains(QString::fromUtf8(head))) << head;
         for (const RowChange &r : doc.comparison.rows)
             EXPECT_TRUE(joined(rows).contains(joined(r.words))) << r.words.toStdString();
@@ -125,13 +136,13 @@ TEST_F(ChangesPage, StoredTotalsNotCurrentPrintAWarningInsteadOfTheCheck)
 
 TEST_F(ChangesPage, ALongTableOfRowsContinuesUnderItsColumnHeads)
 {
-    // Sixty accounts opened, each with a long name that wraps.
+    // Sixty accounts opened, each named at such length that it wraps.
     FilterStatementTables(QString::number(ann), QString::number(s.newer));
     for (int i = 1; i <= 60; ++i)
         appendRow(dm1->tblCash, ann, s.newer,
                   {{"RegisteredName", "Ann Able"}, {"Type", "Savings Account"},
-                   {"Bank", QStringLiteral("Community Credit Union of the Northern Counties branch %1").arg(i)},
-                   {"Balance", "10"}});
+                   {"Bank", QStringLiteral("Northern Counties Union %1").arg(i)},
+                   {"AccountNumber", QStringLiteral("Account%1").arg(i)}, {"Balance", "10"}});
     ClearAllFilters();
     recalculate(ann, s.newer);
     const ChangesDocument doc = document();
@@ -141,15 +152,19 @@ TEST_F(ChangesPage, ALongTableOfRowsContinuesUnderItsColumnHeads)
         ASSERT_GE(text.size(), 4);  // the summary, two pages of rows or more, the trend
         QString rows;
         for (qsizetype i = 1; i + 1 < text.size(); ++i) {
-            for (const char *head : {"Changes by row", "Value then", "Value now", "Effect"})
+            for (const char *head : {"Changes by row", "Value", "then", "now", "Effect"})
                 EXPECT_TRUE(text[i].contains(QString::fromUtf8(head))) << head << " on page " << i + 1;
             rows += text[i];
         }
         // Every row is there, whole.
+        QList<int> numbers;
+        for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("Account(\\d+)")).globalMatch(rows))
+            numbers << m.captured(1).toInt();
+        std::sort(numbers.begin(), numbers.end());
+        QList<int> all;
         for (int i = 1; i <= 60; ++i)
-            EXPECT_TRUE(joined(rows).contains(QStringLiteral("branch%1").arg(i)) ||
-                        joined(rows).contains(QStringLiteral("Counties%1").arg(i)))
-                << i;
+            all << i;
+        EXPECT_EQ(numbers, all);
         EXPECT_EQ(rows.count(QRegularExpression(QStringLiteral("\\+\\$10\\.00"))), 60);
         EXPECT_TRUE(text.back().contains("Net Worth Trend"));
     }

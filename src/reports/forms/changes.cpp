@@ -7,6 +7,7 @@
 
 #include "kit/money.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nettora::reports {
@@ -24,13 +25,13 @@ struct Column {
 // The summary: the section, each cause, the section's change.
 std::vector<Column> summaryColumns()
 {
-    std::vector<Column> out{{QStringLiteral("Section"), 4, 100, Align::Left}};
-    double x = 108;
+    std::vector<Column> out{{QStringLiteral("Section"), 4, 134, Align::Left}};
+    double x = 140;
     for (Cause c : AllCauses) {
-        out.push_back({causeWords(c), x, 83, Align::Right});
-        x += 87;
+        out.push_back({causeWords(c), x, 78, Align::Right});
+        x += 82;
     }
-    out.push_back({QStringLiteral("Change"), x, 83, Align::Right});
+    out.push_back({QStringLiteral("Change"), x, 78, Align::Right});
     return out;
 }
 
@@ -81,14 +82,18 @@ double pageTitle(Band &header, Style style, const QString &title, const QString 
     return y + 7.5;
 }
 
-// A row of column headings from y; returns its foot.
+// A row of column headings from y, each word of a heading on a line of its
+// own so that the narrow amount columns read alike; returns its foot.
 double columnHeads(Band &b, Style style, const std::vector<Column> &columns, double y)
 {
-    const double row = lineHeight(SmallBold) + 6;
+    qsizetype lines = 1;
+    for (const Column &c : columns)
+        lines = std::max(lines, c.heading.split(QLatin1Char(' ')).size());
+    const double row = double(lines) * lineHeight(SmallBold) + 6;
     if (style == Style::Contemporary)
         looks::greyBar(b, y, 0, Width, row);
     for (const Column &c : columns)
-        columnHeading(b, c.x, y + 3, c.width, {c.heading}, c.align);
+        columnHeading(b, c.x, y + 3, c.width, c.heading.split(QLatin1Char(' ')), c.align);
     y += row;
     if (style != Style::Contemporary)
         b.hline(0, Width, y, 0.75);

@@ -70,7 +70,7 @@ double lineChart(PageCanvas &canvas, const QRectF &r, const std::vector<TrendPoi
     if (hi - lo < 10)
         hi = lo + 10;
     const double step = niceStep((hi - lo) / 5);
-    lo = std::floor(lo / step - 1e-9) * step;
+    lo = std::floor(lo / step + 1e-9) * step;
     hi = std::ceil(hi / step - 1e-9) * step;
 
     // The money labels set the plot's left edge.
