@@ -15,9 +15,11 @@ namespace nettora::reports {
 
 namespace {
 
-const FontSpec TitleFont{11, true};
-const FontSpec AxisFont{8, false};
-const FontSpec LegendFont{9, false};
+// A size above the forms' 8 points: the window shows the charts scaled
+// down to its width.
+const FontSpec TitleFont{12, true};
+const FontSpec AxisFont{9, false};
+const FontSpec LegendFont{10, false};
 const QColor GridGrey{0xDD, 0xE1, 0xE6};
 const QColor AxisGrey{0x80, 0x89, 0x93};
 
