@@ -110,19 +110,18 @@ std::vector<Line> readLines(Database &db, const SectionSource &src, qint64 clien
 }
 
 // The ancestor of a row among the given rows: its lineage followed back
-// through the statements in between (a row is copied only from an older
-// one, so the walk ends; the bound guards a file edited by hand).
+// through the statements in between. The client's lineage of the table is
+// read once, and only when a row's source is not among the rows itself (a
+// row is copied only from an older one, so the walk ends; the bound guards
+// a file edited by hand).
 class Lineage {
 public:
-    Lineage(Database &db, const char *table)
-        : m_db(db), m_sql(QStringLiteral("SELECT \"CopiedFrom\" FROM %1 WHERE rowid = ?").arg(quoted(table)))
-    {
-    }
+    Lineage(Database &db, const char *table, qint64 clientId) : m_db(db), m_table(table), m_clientId(clientId) {}
 
     std::optional<qint64> ancestorIn(const Line &row, const QHash<qint64, size_t> &rows)
     {
         qint64 at = row.copiedFrom;
-        for (int step = 0; at > 0 && step < 10000; ++step) {
+        for (int step = 0; at > 0 && step < 100000; ++step) {
             if (rows.contains(at))
                 return at;
             at = parentOf(at);
@@ -133,19 +132,23 @@ public:
 private:
     qint64 parentOf(qint64 id)
     {
-        if (auto it = m_known.constFind(id); it != m_known.constEnd())
-            return *it;
-        // The engine keeps the prepared statement; each use borrows it anew.
-        Statement st = m_db.prepare(m_sql);
-        st.bindAll({id});
-        const qint64 parent = st.step() ? st.columnText(0).trimmed().toLongLong() : 0;
-        m_known.insert(id, parent);
-        return parent;
+        if (!m_read) {
+            m_read = true;
+            Statement st = m_db.prepare(QStringLiteral("SELECT rowid, \"CopiedFrom\" FROM %1 WHERE \"ClientId\" = ? "
+                                                       "AND \"CopiedFrom\" IS NOT NULL AND \"CopiedFrom\" <> ''")
+                                            .arg(quoted(m_table)));
+            st.bindAll({QString::number(m_clientId)});
+            while (st.step())
+                m_parents.insert(st.columnInt(0), st.columnText(1).trimmed().toLongLong());
+        }
+        return m_parents.value(id, 0);
     }
 
     Database &m_db;
-    QString m_sql;
-    QHash<qint64, qint64> m_known;
+    const char *m_table;
+    qint64 m_clientId;
+    bool m_read = false;
+    QHash<qint64, qint64> m_parents;
 };
 
 StatementSide readSide(Database &db, qint64 id, qint64 *clientId)
@@ -233,7 +236,7 @@ void compareSection(Database &db, Comparison &c, Section section, bool forward)
         olderAt.insert(older[i].id, i);
     std::vector<std::optional<size_t>> partner(newer.size());
     std::vector<bool> taken(older.size(), false);
-    Lineage lineage(db, src.table);
+    Lineage lineage(db, src.table, c.clientId);
     for (size_t i = 0; i < newer.size(); ++i)
         if (const auto a = lineage.ancestorIn(newer[i], olderAt); a && !taken[olderAt[*a]]) {
             partner[i] = olderAt[*a];

@@ -48,12 +48,12 @@ TEST(Schema, FieldLayouts)
     }
     EXPECT_EQ(fieldNames(*findTable("Cash")),
               (QStringList{"ClientId", "StatementId", "Type", "RegisteredName", "Bank", "AccountNumber", "Balance",
-                           "Pledged", "PledgedTo", "Updated"}));
+                           "Pledged", "PledgedTo", "Updated", "CopiedFrom"}));
     EXPECT_EQ(fieldNames(*findTable("Contingent")),
               (QStringList{"ClientId", "StatementId", "Description", "ToWhom", "Amount", "Explanation", "Maturity",
-                           "MonthlyPayment", "Updated"}));
+                           "MonthlyPayment", "Updated", "CopiedFrom"}));
     const TableDef &legal = *findTable("Legal");
-    EXPECT_EQ(legal.fields.size(), 23u);
+    EXPECT_EQ(legal.fields.size(), 24u);
     EXPECT_EQ(legal.fields[12].name, "Judgement");
     EXPECT_EQ(legal.fields[12].width, 8);
     EXPECT_EQ(legal.fields[20].name, "EstateAssetsExplanation");
@@ -62,8 +62,11 @@ TEST(Schema, FieldLayouts)
     for (const auto &t : allTables())
         if (t.schedule) {
             EXPECT_EQ(t.fields.front().name, "ClientId");
-            EXPECT_EQ(t.fields.back().name, "Updated");
-            EXPECT_EQ(t.fields.back().width, 1);
+            // The marker, then the lineage, after the schedule's own fields.
+            const FieldDef &marker = t.fields[t.fields.size() - 2];
+            EXPECT_EQ(marker.name, "Updated");
+            EXPECT_EQ(marker.width, 1);
+            EXPECT_EQ(t.fields.back().name, "CopiedFrom");
         }
 }
 
