@@ -184,3 +184,28 @@ TEST_F(ChangesPage, ADrawingIsNeverCutAcrossPages)
     ASSERT_EQ(painted.size(), 1u);
     EXPECT_EQ(painted[0], QRectF(r.page.margin, r.page.margin, 400, 300));
 }
+
+TEST_F(ChangesPage, ManyStatementDatesOnTheTrendNeverRunIntoEachOther)
+{
+    // Four years of month ends, besides the three statements.
+    for (int i = 0; i < 48; ++i)
+        appendStatement(ann, QDate(2019, 1, 1).addMonths(i + 1).addDays(-1).toString(QStringLiteral("MM/dd/yyyy")),
+                        QStringLiteral("Month"));
+    const ChangesDocument doc = document();
+    ASSERT_EQ(doc.trend.points.size(), 51u);
+    const QString file = m_out.filePath(QStringLiteral("trend.pdf"));
+    writePdf(file, prepareComparisonDocument(Style::Standard, doc));
+    const int trendPage = pdfPageCount(file);
+    std::vector<PdfWord> dates;
+    for (const PdfWord &w : pdfWords(file, trendPage))
+        if (QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$")).match(w.text).hasMatch())
+            dates.push_back(w);
+    EXPECT_GE(dates.size(), 8u);
+    EXPECT_TRUE(std::any_of(dates.begin(), dates.end(), [](const PdfWord &w) { return w.text == "01/31/2019"; }));
+    for (size_t i = 0; i < dates.size(); ++i)
+        for (size_t j = i + 1; j < dates.size(); ++j) {
+            const PdfWord &a = dates[i], &b = dates[j];
+            const bool apart = a.xMax <= b.xMin || b.xMax <= a.xMin || a.yMax <= b.yMin || b.yMax <= a.yMin;
+            EXPECT_TRUE(apart) << a.text.toStdString() << " and " << b.text.toStdString();
+        }
+}

@@ -107,7 +107,7 @@ double lineChart(PageCanvas &canvas, const QRectF &r, const std::vector<TrendPoi
         if (i % every != 0)
             continue;
         const double row = double((i / every) % size_t(rows));
-        textAt(canvas, x, plotBottom + 6 + row * lh, points[i].date.toString(QStringLiteral("MM/dd/yyyy")),
+        textAt(canvas, x, plotBottom + 6 + row * (lh + 3), points[i].date.toString(QStringLiteral("MM/dd/yyyy")),
                AxisFont, Align::Center, look::Slate);
     }
 
@@ -125,7 +125,7 @@ double lineChart(PageCanvas &canvas, const QRectF &r, const std::vector<TrendPoi
     }
 
     // The legend, with each series' newest figure.
-    double y = plotBottom + 6 + rows * lh + 14;
+    double y = plotBottom + 6 + rows * (lh + 3) + 12;
     const TrendPoint &last = points.back();
     const QString names[] = {QStringLiteral("Total assets"), QStringLiteral("Total liabilities"),
                              QStringLiteral("Net worth")};
