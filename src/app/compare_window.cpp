@@ -87,25 +87,25 @@ TfrmCompare::TfrmCompare(QWidget *parent) : ScreenFrame(false, parent)
     heading(tsCompare, QStringLiteral("Compare Statements"), 6);
     lblClientName = nameInHeading(tsCompare, QStringLiteral("lblClientName"), 28, PageWidth - 24);
 
+    // One chooser a line, across the page: a date with the longest
+    // description fits whole.
     caption(tsCompare, QStringLiteral("From:"), 12, 54, 40);
     cbFrom = new QComboBox(tsCompare);
     cbFrom->setObjectName(QStringLiteral("cbFrom"));
-    cbFrom->setGeometry(52, 50, 204, 22);
-    caption(tsCompare, QStringLiteral("To:"), 266, 54, 26);
+    cbFrom->setGeometry(56, 50, PageWidth - 12 - 56, 22);
+    caption(tsCompare, QStringLiteral("To:"), 12, 80, 40);
     cbTo = new QComboBox(tsCompare);
     cbTo->setObjectName(QStringLiteral("cbTo"));
-    cbTo->setGeometry(292, 50, PageWidth - 12 - 292, 22);
+    cbTo->setGeometry(56, 76, PageWidth - 12 - 56, 22);
     for (QComboBox *c : {cbFrom, cbTo}) {
         c->setFont(textFont());
-        // A long description shows whole in the list that drops down.
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         c->view()->setTextElideMode(Qt::ElideNone);
     }
 
     tabs = new QTabWidget(tsCompare);
     tabs->setObjectName(QStringLiteral("tabsCompare"));
     tabs->setFont(textFont());
-    tabs->setGeometry(12, 80, PageWidth - 24, 304);
+    tabs->setGeometry(12, 104, PageWidth - 24, 282);
 
     // The changes: the summary by cause, the net worths and the identity on
     // top, the rows below taking the rest.

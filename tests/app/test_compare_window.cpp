@@ -144,6 +144,8 @@ TEST_F(CompareWindow, TheLinkShowsInEveryModeBelowReview)
 TEST_F(CompareWindow, ShowsTheNewestTwoStatementsExplainedByCause)
 {
     const ComparedStatements s = seedComparedStatements(ann);
+    // A description as long as the field holds, with wide letters.
+    appendStatement(ann, QStringLiteral("06/30/2022"), QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
     TfrmCompare *w = compare();
     ASSERT_NE(w, nullptr) << m_dialogs->texts().join("|").toStdString();
     QApplication::processEvents();
@@ -155,9 +157,13 @@ TEST_F(CompareWindow, ShowsTheNewestTwoStatementsExplainedByCause)
 
     // Oldest first, by date and not by the order they were made; the
     // newest two chosen.
-    const QStringList listed{"12/31/2023 - Start", "12/31/2024 - Annual", "12/31/2025 - Annual"};
+    const QStringList listed{"06/30/2022 - WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "12/31/2023 - Start",
+                             "12/31/2024 - Annual", "12/31/2025 - Annual"};
     EXPECT_EQ(comboTexts(w->cbFrom), listed);
     EXPECT_EQ(comboTexts(w->cbTo), listed);
+    // Every statement shows whole in the closed chooser too.
+    for (QComboBox *box : {w->cbFrom, w->cbTo})
+        EXPECT_LT(QFontMetrics(box->font()).horizontalAdvance(listed[0]), box->width() - 40);
     EXPECT_EQ(w->cbFrom->currentData().toLongLong(), s.older);
     EXPECT_EQ(w->cbTo->currentData().toLongLong(), s.newer);
 
@@ -212,7 +218,7 @@ TEST_F(CompareWindow, ShowsTheNewestTwoStatementsExplainedByCause)
     saveScreenshot(w, "compare_window");
 
     // Another "from": worked out again, and it still adds up.
-    w->cbFrom->setCurrentIndex(0);
+    w->cbFrom->setCurrentIndex(1);
     EXPECT_EQ(w->document().comparison.from.id, s.early);
     EXPECT_EQ(w->lblIdentity->text(),
               "Net worth 12/31/2023 $800.00 + changes +$1,900.00 = net worth 12/31/2025 $2,700.00");
