@@ -7,6 +7,7 @@
 
 #include "app/compare_window.h"
 #include "clients/client_fields.h"
+#include "reports/engine/canvas.h"
 #include "reports/engine/output.h"
 #include "reports/engine/preview_window.h"
 #include "reports/trend_view.h"
@@ -256,6 +257,23 @@ TEST_F(CompareWindow, TheTrendTabDrawsEveryStatementAndTheNewestAssets)
     EXPECT_EQ(chart.kindsDate, QDate(2025, 12, 31));
     EXPECT_DOUBLE_EQ(chart.kinds[size_t(AssetKind::Cash)], 3700);
     EXPECT_FALSE(w->trendView->picture().isNull());
+    // The window shows what the printed page's drawing paints, stroke for
+    // stroke.
+    const std::unique_ptr<reports::Report> page = reports::buildTrendPage(reports::Style::Standard, w->document());
+    const reports::Control *charts = page->control(QStringLiteral("Charts"));
+    ASSERT_NE(charts, nullptr);
+    ASSERT_EQ(charts->kind, reports::Control::Kind::Drawing);
+    QPicture printed;
+    reports::PageSetup area;
+    area.width = reports::TrendChartWidth;
+    area.height = reports::TrendChartHeight;
+    area.margin = 0;
+    {
+        reports::PageCanvas canvas(printed, area);
+        charts->paint(canvas, QRectF(0, 0, reports::TrendChartWidth, reports::TrendChartHeight));
+    }
+    EXPECT_EQ(QByteArray(printed.data(), printed.size()),
+              QByteArray(w->trendView->picture().data(), w->trendView->picture().size()));
     w->tabs->setCurrentWidget(w->tsTrend);
     QApplication::processEvents();
     EXPECT_TRUE(w->trendView->isVisible());
