@@ -366,3 +366,17 @@ TEST_F(CompareWindow, HomeLeavesWithoutTheWorkspace)
     EXPECT_EQ(shownWindow<TfrmFSMain>(), nullptr);
     EXPECT_TRUE(home->isVisible());
 }
+
+TEST_F(CompareWindow, TypingOnTheAddPageIsAskedAboutFirst)
+{
+    seedComparedStatements(ann);
+    TfrmFSMain *fs = openWorkspace(ann, "Add");
+    ASSERT_EQ(fs->currentPage(), fs->tsAdd);
+    type(fs->addDate, "12/31/2026");
+    m_dialogs->answerSaveQuestions({SaveChoice::Cancel});
+    click(fs->compareLink);
+    EXPECT_EQ(m_dialogs->texts(), QStringList{"Save the changes to Add Financial Statement?"});
+    EXPECT_EQ(shownWindow<TfrmCompare>(), nullptr);
+    EXPECT_EQ(fs->currentPage(), fs->tsAdd);
+    EXPECT_EQ(fs->addDate->text(), "12/31/2026");
+}

@@ -11,7 +11,6 @@
 #include "reports/print.h"
 
 #include <QRegularExpression>
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -46,8 +45,6 @@ protected:
     {
         const QString file = m_out.filePath(QStringLiteral("changes.pdf"));
         writePdf(file, prepareComparisonDocument(style, doc));
-        if (qEnvironmentVariableIsSet("KEEP_PDF"))
-            QFile::copy(file, qEnvironmentVariable("KEEP_PDF") + QString::number(int(style)) + ".pdf");
         QStringList out = pdfPages(file);
         for (QString &page : out)
             page = page.simplified();
