@@ -275,8 +275,14 @@ void TfrmCompare::showComparison()
 {
     const Comparison &c = m_doc.comparison;
     for (size_t i = 0; i < AllCauses.size(); ++i) {
-        causeAmounts[i]->setText(reports::signedMoney(c.causes[AllCauses[i]]));
-        causeAmounts[i]->setToolTip(causeAmounts[i]->text());
+        const Cause cause = AllCauses[i];
+        causeAmounts[i]->setText(reports::signedMoney(c.causes[cause]));
+        // The sections the amount comes from, as the printed summary has them.
+        QStringList bySection;
+        for (const SectionChange &s : c.sections)
+            if (reports::signedMoney(s.causes[cause]) != QLatin1String("$0.00"))
+                bySection << sectionWords(s.section) + QStringLiteral(": ") + reports::signedMoney(s.causes[cause]);
+        causeAmounts[i]->setToolTip(bySection.isEmpty() ? causeAmounts[i]->text() : bySection.join(QLatin1Char('\n')));
     }
     lblNetWorthFrom->setText(
         QStringLiteral("Net worth %1: %2").arg(reports::statementWords(c.from), formatMoney(c.from.netWorth)));

@@ -174,6 +174,11 @@ TEST_F(CompareWindow, ShowsTheNewestTwoStatementsExplainedByCause)
         EXPECT_EQ(w->causeAmounts[i]->text(), amounts[qsizetype(i)]) << causeKey(AllCauses[i]).toStdString();
         EXPECT_TRUE(w->causeAmounts[i]->isVisible());
     }
+    // Pointing at an amount tells the sections it comes from.
+    const QStringList bySection{"Cash: +$700.00", "Cash: -$500.00", "Cash: +$1,000.00", "Credit Cards: +$500.00",
+                                "$0.00", "$0.00"};
+    for (size_t i = 0; i < AllCauses.size(); ++i)
+        EXPECT_EQ(w->causeAmounts[i]->toolTip(), bySection[qsizetype(i)]);
     EXPECT_EQ(w->lblNetWorthFrom->text(), "Net worth 12/31/2024 - Annual: $1,000.00");
     EXPECT_EQ(w->lblNetWorthTo->text(), "Net worth 12/31/2025 - Annual: $2,700.00");
     EXPECT_EQ(w->lblIdentity->text(),
