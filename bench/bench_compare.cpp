@@ -5,15 +5,23 @@
 // step back) and the last with the first (lineage followed through 18
 // statements in between), 21 runs each in turn after a warm-up, against
 // reading both statements' rows alone with plain SQL. Goal: under 50 ms
-// (median).
+// (median). Then the trend over the client's 20 statements as the compare
+// window shows it: the totals read, both charts drawn by their one drawing
+// routine, the picture painted at the window's size; goal under 100 ms.
 
 #include "bench_util.h"
 
 #include "calc/compare.h"
+#include "calc/section_totals.h"
 #include "data/db_functions.h"
 #include "data/schema.h"
+#include "reports/engine/canvas.h"
+#include "reports/forms/changes.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -26,6 +34,33 @@ constexpr int Generations = 20;
 constexpr int OtherClients = 50;
 constexpr int Runs = 21;
 constexpr double GoalMs = 50;
+constexpr double TrendGoalMs = 100;
+
+// The trend as the compare window shows it, painted at its size there.
+qint64 drawTrend(Database &db, qint64 clientId)
+{
+    const reports::TrendChart chart = reports::trendChartOf(db, clientId);
+    QPicture picture;
+    reports::PageSetup area;
+    area.width = reports::TrendChartWidth;
+    area.height = reports::TrendChartHeight;
+    area.margin = 0;
+    {
+        reports::PageCanvas canvas(picture, area);
+        reports::drawTrendChart(canvas, QRectF(0, 0, reports::TrendChartWidth, reports::TrendChartHeight), chart);
+    }
+    QImage image(700, 758, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(700 / reports::TrendChartWidth, 700 / reports::TrendChartWidth);
+    painter.drawPicture(QPointF(0, 0), picture);
+    painter.end();
+    return qint64(chart.points.size()) + image.pixel(350, 379);
+}
 
 struct Schedule {
     const char *table, *columns, *values;
@@ -110,7 +145,10 @@ qint64 readRowsAlone(Database &db, qint64 a, qint64 b)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The trend is painted as drawn, with no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no scratch directory\n");
@@ -139,12 +177,20 @@ int main(int argc, char **argv)
                 t->invalidate();
         };
         invalidate();
+        // Totals worked out as the windows would, so that the trend has figures.
+        const auto recalc = [&](qint64 statement) {
+            FilterStatementTables(QStringLiteral("1"), QString::number(statement));
+            RecalcAll();
+            ClearAllFilters();
+        };
+        recalc(ids.front());
         for (int year = 2007; ids.size() < size_t(Generations); ++year) {
             FilterStatementTables(QStringLiteral("1"), QString::number(ids.back()));
             ids.push_back(CopyStatement(QStringLiteral("12/31/%1").arg(year), QStringLiteral("Year end")));
             ClearAllFilters();
             editYear(db, ids.back(), year);
             invalidate();
+            recalc(ids.back());
         }
         std::printf("set-up: %d clients, the first with %d statements of 500 rows rolled forward, in %.0f ms\n",
                     OtherClients + 1, Generations, nowMs() - t0);
@@ -179,6 +225,19 @@ int main(int argc, char **argv)
             met = met && median(compares) < GoalMs && first.identityHolds();
         }
         printGoal(met, "comparing two statements of 500 rows each under 50 ms (median)");
+
+        drawTrend(db, 1);
+        std::vector<double> trends;
+        qint64 check = 0;
+        for (int i = 0; i < Runs; ++i) {
+            const double s = nowMs();
+            check += drawTrend(db, 1);
+            trends.push_back(nowMs() - s);
+        }
+        std::printf("\nthe trend over %d statements (totals read, charts drawn, painted at 700 x 758):\n", Generations);
+        std::printf("  trend:               min %7.2f  median %7.2f  max %7.2f\n(check %lld)\n", minimum(trends),
+                    median(trends), maximum(trends), static_cast<long long>(check));
+        printGoal(median(trends) < TrendGoalMs, "the trend over 20 statements rendered under 100 ms (median)");
     } catch (const Error &e) {
         std::fprintf(stderr, "%s\n", e.text().toUtf8().constData());
         return 1;

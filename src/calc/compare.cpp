@@ -25,7 +25,9 @@ struct SectionSource {
 };
 
 const SectionSource Sources[SectionCount] = {
-    {Section::Cash, "Cash", "Cash", "Balance", nullptr, {"Type", "Bank", "AccountNumber"}},
+    // Account numbers are left out of the words: a redacted copy prints
+    // them only in part, and the comparison's pages must not undo that.
+    {Section::Cash, "Cash", "Cash", "Balance", nullptr, {"Type", "Bank", "RegisteredName"}},
     {Section::Securities, "Securities", "Investments", "MarketValue", nullptr, {"InvestmentType", "Description", nullptr}},
     {Section::RealEstate, "Real Estate", "RealEstate", "MarketValue", "PercentOwned", {"Type", "Description", nullptr}},
     {Section::Automobiles, "Automobiles", "Auto", "CurrentValue", nullptr, {"Description", "Model", "Year"}},
