@@ -124,6 +124,11 @@ ReviewOutput reviewReport(qint64 statementId, const QDate &today, bool json);
 // of two clients.
 QByteArray compareReport(qint64 fromId, qint64 toId, bool json);
 
+// The statement (or the client's statements) as an XLSX workbook in the
+// file, or as CSV files in the folder (see reports/sheets.h); the paths
+// written. Throws CliError for an unknown statement or client.
+QStringList exportSheets(bool statement, qint64 id, const QString &format, const QString &output);
+
 // The program: arguments without the program name. Returns the exit status.
 int runCli(const QStringList &arguments, QIODevice &in, QIODevice &out, QIODevice &err);
 

@@ -41,6 +41,10 @@ const char *const kUsage =
     "                               what changed in net worth between two statements of one client and why:\n"
     "                               rows added and removed, assets revalued, debts paid down or newly\n"
     "                               borrowed, shares changed; the causes add up to the change\n"
+    "  export-sheet --statement ID|--client ID --format xlsx|csv -o FILE|FOLDER\n"
+    "                               the statement, or all statements of the client side by side by date, as\n"
+    "                               a spreadsheet (a summary sheet and one sheet per schedule, totals as\n"
+    "                               formulas) or as one CSV file per schedule into the existing FOLDER\n"
     "  pdf --statement ID [--style standard|contemporary|professional] -o FILE\n"
     "  pdf --blank standard|contemporary|professional -o FILE\n"
     "                               write the statement as a PDF document (FILE or - for standard output)\n"
@@ -153,7 +157,8 @@ Command parse(const QStringList &args)
                                        QStringLiteral("statement"), QStringLiteral("style"), QStringLiteral("output"),
                                        QStringLiteral("blank"), QStringLiteral("to"), QStringLiteral("stdin"),
                                        QStringLiteral("password-file"), QStringLiteral("new-password-file"),
-                                       QStringLiteral("user"), QStringLiteral("today"), QStringLiteral("from")};
+                                       QStringLiteral("user"), QStringLiteral("today"), QStringLiteral("from"),
+                                       QStringLiteral("format")};
     static const QStringList flags = {QStringLiteral("replace"), QStringLiteral("password-stdin"),
                                       QStringLiteral("json")};
     Command c;
@@ -378,6 +383,19 @@ int execute(const Command &c, QIODevice &in, QIODevice &out, QIODevice &err, Sec
             throw UsageError{QStringLiteral("compare needs --from ID and --to ID")};
         id = idOption(c, QStringLiteral("from"));
         idOption(c, QStringLiteral("to"));
+    } else if (c.name == QLatin1String("export-sheet")) {
+        allowOnly(c, {"statement", "client", "format", "output"}, 0);
+        if (c.options.contains(QStringLiteral("statement")) == c.options.contains(QStringLiteral("client")))
+            throw UsageError{QStringLiteral("export-sheet needs --statement ID or --client ID")};
+        id = idOption(c, c.options.contains(QStringLiteral("statement")) ? QStringLiteral("statement")
+                                                                         : QStringLiteral("client"));
+        const QString format = c.options.value(QStringLiteral("format"));
+        if (format != QLatin1String("xlsx") && format != QLatin1String("csv"))
+            throw UsageError{QStringLiteral("--format must be xlsx or csv")};
+        if (c.options.value(QStringLiteral("output")).isEmpty())
+            throw UsageError{QStringLiteral("export-sheet needs -o FILE (a folder for csv)")};
+        if (c.options.value(QStringLiteral("output")) == QLatin1String("-"))
+            throw UsageError{QStringLiteral("export-sheet writes a file, not standard output")};
     } else if (c.name == QLatin1String("pdf")) {
         allowOnly(c, {"statement", "style", "output", "blank"}, 0);
         id = documentOption(c, QStringLiteral("pdf needs --statement ID"));
@@ -577,6 +595,9 @@ int execute(const Command &c, QIODevice &in, QIODevice &out, QIODevice &err, Sec
             throw StandardOutputError{outputError->reason + (sent ? QStringLiteral(" (the mail was sent)")
                                                                   : QStringLiteral(" (the mail was not sent)"))};
         return sent ? Ok : Failed;
+    } else if (c.name == QLatin1String("export-sheet")) {
+        writeLines(out, exportSheets(c.options.contains(QStringLiteral("statement")), *id,
+                                     c.options.value(QStringLiteral("format")), c.options.value(QStringLiteral("output"))));
     } else if (c.name == QLatin1String("compare")) {
         writeStandardOutput(out, compareReport(*id, idOption(c, QStringLiteral("to")),
                                                c.options.contains(QStringLiteral("json"))));
