@@ -8,6 +8,7 @@
 #include "data/datamodule.h"
 #include "data/dates.h"
 #include "data/db_functions.h"
+#include "data/engine.h"
 #include "data/filter.h"
 #include "kit/app_state.h"
 
@@ -210,6 +211,9 @@ TfrmFSMain::TfrmFSMain(QWidget *parent) : ScreenFrame(false, parent)
     reviewLink = addSideLink(QStringLiteral("   Review"), nullptr, [this] { reviewLinkClick(); });
     reviewLink->setObjectName(QStringLiteral("sReview"));
     fitCaption(reviewLink);
+    compareLink = addSideLink(QStringLiteral("   Compare"), nullptr, [this] { compareLinkClick(); });
+    compareLink->setObjectName(QStringLiteral("sCompare"));
+    fitCaption(compareLink);
 
     m_nameLabels = {lblClientName, addName, updateName};
 
@@ -311,11 +315,12 @@ void TfrmFSMain::applyModeState()
     // Below the section links, or in the first place when they are hidden.
     const int slot = add ? int(m_sections.size()) + 1 : 0;
     reviewLink->move(look::SideLinkLeft, look::SideLinkTop + slot * look::SideLinkStep);
+    compareLink->move(look::SideLinkLeft, look::SideLinkTop + (slot + 1) * look::SideLinkStep);
 }
 
 void TfrmFSMain::afterHoverReset()
 {
-    if (!reviewLink)  // hover resets also run while the window is being built
+    if (!compareLink)  // hover resets also run while the window is being built
         return;
     applyModeState();
     // The link opens its page itself, after the review ran.
@@ -343,6 +348,30 @@ void TfrmFSMain::updatePanel()
         const QString stored = statements->asString(field);
         label->setText(stored.isEmpty() ? QString() : formatMoney(statements->asFloat(field)));
     }
+}
+
+void TfrmFSMain::compareLinkClick()
+{
+    guarded([this] {
+        // Rows of the file, not the list: a statement being added is none yet.
+        Statement st = dm1->db().prepare(QStringLiteral("SELECT COUNT(*) FROM Nettora WHERE ClientId = ?"));
+        st.bind(1, m_clientId.toLongLong());
+        if (!st.step() || st.columnInt(0) < 2) {
+            dialogs().error(QStringLiteral("There are not two financial statements of this client to \"Compare\""));
+            return;
+        }
+        QWidget *page = currentPage();
+        const qint64 selected = dm1->tblNettora->bookmark();
+        releaseRow();
+        FilterStatementTables(m_clientId, QString());
+        if (OpenCompareWindow()) {
+            close();
+            return;
+        }
+        // Nothing opened (that window is not part of this build): the
+        // workspace carries on as it was.
+        restoreNarrowing(page, selected);
+    });
 }
 
 void TfrmFSMain::openSection(HoverLabel *link)

@@ -96,10 +96,10 @@ public:
     const Review &review() const { return m_review; }
 
     // The side links: the add page, then the section windows; the review
-    // link shows in every mode.
+    // and compare links show in every mode.
     HoverLabel *addLink = nullptr, *personalLink = nullptr, *assetsLink = nullptr, *liabilitiesLink = nullptr,
                *legalLink = nullptr, *notesLink = nullptr, *incomeLink = nullptr, *expendituresLink = nullptr,
-               *reviewLink = nullptr;
+               *reviewLink = nullptr, *compareLink = nullptr;
 
     void bOKClick();
     void bCancelClick();
@@ -114,6 +114,9 @@ public:
     // Open (or a double-click, or Enter on a finding): the window and page
     // where the chosen finding is mended, and this window closes.
     void reviewOpenClick();
+    // The compare link: the comparison window on this client's statements,
+    // and this window closes; refused while the client has fewer than two.
+    void compareLinkClick();
     // Back: the selection page, on the statement reviewed.
     void reviewBackClick();
     // OK of the print page: previews the chosen style and returns when the

@@ -2,6 +2,7 @@
 
 #include "kit/btn_functions.h"
 #include "app/about.h"
+#include "app/compare_window.h"
 #include "app/fsmain.h"
 #include "backup/backup.h"
 #include "backup/restore.h"
@@ -33,6 +34,7 @@ void registerAllWindows()
         workspace->openForMode();  // needs the shown window
         return workspace;
     });
+    registerWindowFactory(QStringLiteral("TfrmCompare"), [] { return new TfrmCompare; });
     registerWindowFactory(QStringLiteral("TfrmSecurity"), [] { return new TfrmSecurity; });
     registerWindowFactory(QStringLiteral("TfrmAbout"), [] { return new TfrmAbout(QApplication::activeWindow()); });
     registerWindowFactory(QStringLiteral("TfrmClientAdd"), [] { return new TfrmClientAdd; });

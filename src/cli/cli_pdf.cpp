@@ -40,12 +40,13 @@ reports::Style styleNamed(const QString &style)
 }
 
 // The prepared pages as a PDF document; a failing report is the user's error.
-QByteArray pdfDocument(const std::function<std::vector<reports::PreparedPage>()> &prepare)
+QByteArray pdfDocument(const std::function<std::vector<reports::PreparedPage>()> &prepare,
+                       const QString &title = QStringLiteral("Personal Financial Statement"))
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     try {
-        reports::writePdf(buffer, prepare(), QStringLiteral("Personal Financial Statement"));
+        reports::writePdf(buffer, prepare(), title);
     } catch (const reports::ReportError &e) {
         throw CliError(e.text());
     }
@@ -86,6 +87,26 @@ QByteArray blankPdf(const QString &style, const Warning &warning)
 {
     const reports::Style chosen = styleNamed(style);
     return pdfDocument([chosen, &warning] { return reports::prepareBlankDocument(chosen, nullptr, warning); });
+}
+
+}  // namespace nettora::cli
+
+namespace nettora::cli {
+
+QByteArray comparisonPdf(qint64 fromId, qint64 toId, const QString &style, const Warning &warning)
+{
+    if (!dm1)
+        throw CliError(QStringLiteral("no data directory is open"));
+    const reports::Style chosen = styleNamed(style);
+    selectStatement(fromId);
+    const QString fromClient = dm1->tblNettora->asString(QStringLiteral("ClientId"));
+    selectStatement(toId);
+    if (dm1->tblNettora->asString(QStringLiteral("ClientId")) != fromClient)
+        throw CliError(QStringLiteral("the statements %1 and %2 belong to different clients").arg(fromId).arg(toId));
+    const reports::ChangesDocument doc = reports::changesDocument(
+        dm1->db(), fromId, toId, reports::statementFooter(reports::Sources::dataModule()).left);
+    return pdfDocument([&] { return reports::prepareComparisonDocument(chosen, doc, nullptr, warning); },
+                       QString::fromLatin1(reports::ChangesTitle));
 }
 
 }  // namespace nettora::cli

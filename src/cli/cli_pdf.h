@@ -25,6 +25,12 @@ using Warning = std::function<void(const QString &text)>;
 // an unknown statement or a failing report.
 QByteArray statementPdf(qint64 statementId, const QString &style, const Warning &warning = nullptr);
 
+// Two statements of one client compared, as a PDF document in the style:
+// the Statement of Changes in Net Worth and the Net Worth Trend page. Throws
+// CliError for an unknown statement, statements of different clients or a
+// failing report.
+QByteArray comparisonPdf(qint64 fromId, qint64 toId, const QString &style, const Warning &warning = nullptr);
+
 // The blank form set of the style as a PDF document; reads no table.
 QByteArray blankPdf(const QString &style, const Warning &warning = nullptr);
 

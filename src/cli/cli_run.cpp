@@ -48,6 +48,10 @@ const char *const kUsage =
     "  pdf --statement ID [--style standard|contemporary|professional] -o FILE\n"
     "  pdf --blank standard|contemporary|professional -o FILE\n"
     "                               write the statement as a PDF document (FILE or - for standard output)\n"
+    "  pdf --compare FROM,TO [--style standard|contemporary|professional] -o FILE\n"
+    "                               write the comparison of two statements of one client (ids FROM and TO)\n"
+    "                               as a PDF document: the Statement of Changes in Net Worth, then the\n"
+    "                               Net Worth Trend page of all the client's statements\n"
     "  options [FIELD=VALUE ...]    show the user settings, one FIELD<TAB>VALUE line each, or set some of them\n"
     "  options --stdin FIELD [FIELD=VALUE ...]\n"
     "                               the same, FIELD's value read as one line from standard input\n"
@@ -158,7 +162,7 @@ Command parse(const QStringList &args)
                                        QStringLiteral("blank"), QStringLiteral("to"), QStringLiteral("stdin"),
                                        QStringLiteral("password-file"), QStringLiteral("new-password-file"),
                                        QStringLiteral("user"), QStringLiteral("today"), QStringLiteral("from"),
-                                       QStringLiteral("format")};
+                                       QStringLiteral("format"), QStringLiteral("compare")};
     static const QStringList flags = {QStringLiteral("replace"), QStringLiteral("password-stdin"),
                                       QStringLiteral("json")};
     Command c;
@@ -270,6 +274,30 @@ std::optional<qint64> documentOption(const Command &c, const QString &needsState
     return id;
 }
 
+// The two statements of --compare FROM,TO.
+std::pair<qint64, qint64> compareOption(const Command &c)
+{
+    const QString value = c.options.value(QStringLiteral("compare"));
+    const QStringList ids = value.split(QLatin1Char(','));
+    const QString needs = QStringLiteral("--compare needs two statement ids as FROM,TO, not \"%1\"").arg(shortened(value));
+    if (ids.size() != 2)
+        throw UsageError{needs};
+    qint64 out[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        bool ok = false;
+        out[i] = ids[i].trimmed().toLongLong(&ok);
+        if (!ok || out[i] <= 0)
+            throw UsageError{needs};
+    }
+    if (out[0] == out[1])
+        throw UsageError{QStringLiteral("--compare needs two different statements")};
+    if (c.options.contains(QStringLiteral("statement")) || c.options.contains(QStringLiteral("blank")))
+        throw UsageError{QStringLiteral("--compare takes no --statement or --blank")};
+    if (!isPdfStyle(c.options.value(QStringLiteral("style"), QStringLiteral("standard"))))
+        throw UsageError{QStringLiteral("--style must be standard, contemporary or professional")};
+    return {out[0], out[1]};
+}
+
 QByteArray readInput(const QString &file, QIODevice &in)
 {
     if (file == QLatin1String("-"))
@@ -353,6 +381,7 @@ int execute(const Command &c, QIODevice &in, QIODevice &out, QIODevice &err, Sec
     // is taken, so a mistyped command never touches it.
     QByteArray input;
     std::optional<qint64> id;
+    std::optional<std::pair<qint64, qint64>> compared;  // pdf --compare FROM,TO
     std::vector<UserAssignment> assignments;
     if (c.name == QLatin1String("import")) {
         allowOnly(c, {}, 1);
@@ -397,8 +426,11 @@ int execute(const Command &c, QIODevice &in, QIODevice &out, QIODevice &err, Sec
         if (c.options.value(QStringLiteral("output")) == QLatin1String("-"))
             throw UsageError{QStringLiteral("export-sheet writes a file, not standard output")};
     } else if (c.name == QLatin1String("pdf")) {
-        allowOnly(c, {"statement", "style", "output", "blank"}, 0);
-        id = documentOption(c, QStringLiteral("pdf needs --statement ID"));
+        allowOnly(c, {"statement", "style", "output", "blank", "compare"}, 0);
+        if (c.options.contains(QStringLiteral("compare")))
+            compared = compareOption(c);
+        else
+            id = documentOption(c, QStringLiteral("pdf needs --statement ID"));
         if (c.options.value(QStringLiteral("output")).isEmpty())
             throw UsageError{QStringLiteral("pdf needs -o FILE")};
     } else if (c.name == QLatin1String("mail")) {
@@ -570,7 +602,11 @@ int execute(const Command &c, QIODevice &in, QIODevice &out, QIODevice &err, Sec
         writeLines(out, {QStringLiteral("Password changed.")});
     } else if (c.name == QLatin1String("pdf")) {
         const QString style = c.options.value(QStringLiteral("style"), QStringLiteral("standard"));
-        writeOutput(c.options.value(QStringLiteral("output")), out, [&] { return statementPdf(*id, style, warn); });
+        if (compared)
+            writeOutput(c.options.value(QStringLiteral("output")), out,
+                        [&] { return comparisonPdf(compared->first, compared->second, style, warn); });
+        else
+            writeOutput(c.options.value(QStringLiteral("output")), out, [&] { return statementPdf(*id, style, warn); });
     } else if (c.name == QLatin1String("mail")) {
         const bool blank = c.options.contains(QStringLiteral("blank"));
         const QString style = blank ? c.options.value(QStringLiteral("blank"))

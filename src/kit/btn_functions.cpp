@@ -127,6 +127,7 @@ QWidget *OpenExpensesWindow() { return OpenIncomeExpenseWindow(IncomeExpensePage
 
 QWidget *OpenBlankStatementWindow() { return openRegistered(QStringLiteral("TfrmPrintBlankStatement")); }
 QWidget *OpenStatementWorkspace() { return openRegistered(QStringLiteral("TfrmFSMain")); }
+QWidget *OpenCompareWindow() { return openRegistered(QStringLiteral("TfrmCompare")); }
 
 namespace {
 QPointer<ScreenFrame> &home()

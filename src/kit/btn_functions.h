@@ -33,6 +33,8 @@ QWidget *OpenExpensesWindow();
 QWidget *OpenBlankStatementWindow();
 // The statement workspace for the client and mode just chosen.
 QWidget *OpenStatementWorkspace();
+// The comparison of the workspace's client's statements.
+QWidget *OpenCompareWindow();
 
 // The home window is only hidden, never closed, while the program runs; it
 // tells the openers where it is.

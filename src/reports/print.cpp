@@ -186,6 +186,34 @@ std::vector<PreparedPage> prepareBlankDocument(Style style, const std::function<
     return prepareSequence(blankSequence(style), DocumentFooter(), progress, warning);
 }
 
+std::vector<SequenceForm> comparisonSequence(Style style, const ChangesDocument &doc)
+{
+    return {{changesFormName(style), QStringLiteral("Creating Statement of Changes in Net Worth"),
+             [style, doc] { return buildChangesStatement(style, doc); }},
+            {changeRowsFormName(style), QStringLiteral("Creating Changes by Row"),
+             [style, doc] { return buildChangeRows(style, doc); }},
+            {trendFormName(style), QStringLiteral("Creating Net Worth Trend"),
+             [style, doc] { return buildTrendPage(style, doc); }}};
+}
+
+DocumentFooter comparisonFooter(const ChangesDocument &doc)
+{
+    return {doc.clientNames, QStringLiteral("Statement dates: %1 and %2")
+                                 .arg(doc.comparison.from.date.trimmed(), doc.comparison.to.date.trimmed())};
+}
+
+void previewComparison(Style style, const ChangesDocument &doc, QWidget *parent)
+{
+    previewSequence(comparisonSequence(style, doc), QStringLiteral("qrcrChanges"), comparisonFooter(doc), parent);
+}
+
+std::vector<PreparedPage> prepareComparisonDocument(Style style, const ChangesDocument &doc,
+                                                    const std::function<void(const QString &)> &progress,
+                                                    const std::function<void(const QString &)> &warning)
+{
+    return prepareSequence(comparisonSequence(style, doc), comparisonFooter(doc), progress, warning);
+}
+
 std::vector<PreparedPage> prepareDocument(Style style, const std::function<void(const QString &)> &progress,
                                           const std::function<void(const QString &)> &warning)
 {

@@ -10,6 +10,7 @@
 
 #include "reports/engine/footer.h"
 #include "reports/engine/report.h"
+#include "reports/forms/changes.h"
 #include "reports/forms/forms.h"
 
 #include <QString>
@@ -90,6 +91,21 @@ std::vector<SequenceForm> blankSequence(Style style);
 std::vector<PreparedPage> prepareBlankDocument(Style style,
                                                const std::function<void(const QString &)> &progress = nullptr,
                                                const std::function<void(const QString &)> &warning = nullptr);
+
+// The comparison of two statements: the Statement of Changes in Net Worth
+// (its summary, then its rows) and the Net Worth Trend page after it.
+std::vector<SequenceForm> comparisonSequence(Style style, const ChangesDocument &doc);
+// The statement pages' footer: the client's names and the two statements'
+// dates.
+DocumentFooter comparisonFooter(const ChangesDocument &doc);
+// Previews the comparison in a style and returns when the preview is closed,
+// its reports released.
+void previewComparison(Style style, const ChangesDocument &doc, QWidget *parent);
+// The comparison for a PDF file, each form announced through progress,
+// warnings as prepareDocument's. Throws ReportError.
+std::vector<PreparedPage> prepareComparisonDocument(Style style, const ChangesDocument &doc,
+                                                    const std::function<void(const QString &)> &progress = nullptr,
+                                                    const std::function<void(const QString &)> &warning = nullptr);
 
 // One line for each field of a prepared form whose characters no installed
 // font can draw, naming the form by its progress line without "Creating ":

@@ -238,6 +238,11 @@ private:
                     at = top;
             }
         }
+        // A drawing goes whole onto the next page.
+        for (const Item &item : inst.items)
+            if (item.printable && item.c->kind == Control::Kind::Drawing && item.rect.top() < at - KEpsilon
+                && item.rect.bottom() > at + KEpsilon)
+                at = std::min(at, item.rect.top());
         at = std::max(0.0, at);
         Instance head{inst.band, at, {}}, tail{inst.band, inst.height - at, {}};
         for (const Item &item : inst.items) {
@@ -482,6 +487,10 @@ private:
                     canvas.fill(r, c.fillColor);
                 if (c.frame)
                     canvas.frame(r, c.penWidth, c.pen, c.penColor);
+                break;
+            case Control::Kind::Drawing:
+                if (c.paint)
+                    c.paint(canvas, r);
                 break;
             }
         }

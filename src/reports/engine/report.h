@@ -46,7 +46,9 @@ enum class FieldFormat { Auto, Text, Money };
 
 class Control {
 public:
-    enum class Kind { Label, Field, HLine, VLine, Box };
+    // A drawing is painted by its own routine straight onto the page's
+    // canvas (a chart); it never breaks across pages.
+    enum class Kind { Label, Field, HLine, VLine, Box, Drawing };
 
     Control(Kind kind, QRectF rect) : kind(kind), rect(rect) {}
 
@@ -70,6 +72,8 @@ public:
     bool frame = true;      // Box: draws its frame
     bool enabled = true;    // a disabled control prints nothing and its hook does not run
     bool visible = true;    // a hidden control prints nothing
+    // Drawing: paints into the rectangle, in page units.
+    std::function<void(PageCanvas &, const QRectF &)> paint;
 
     // Runs just before the control prints, with the text about to print; it may
     // change the text (an empty text prints nothing) and enable, disable, show
@@ -137,6 +141,8 @@ public:
     Control &vline(double x, double y1, double y2, double width = 1, PenStyle style = PenStyle::Solid);
     Control &box(QRectF rect, double width = 1, PenStyle style = PenStyle::Solid);
     Control &fillBox(QRectF rect, const QColor &color);
+    // A picture painted by paint into the rectangle when the band prints.
+    Control &drawing(QRectF rect, std::function<void(PageCanvas &, const QRectF &)> paint);
 
     const std::vector<std::unique_ptr<Control>> &controls() const { return m_controls; }
     Control *control(const QString &name) const;

@@ -53,6 +53,13 @@ Control &Band::fillBox(QRectF rect, const QColor &color)
     return add(Control::Kind::Box, rect).filled(color);
 }
 
+Control &Band::drawing(QRectF rect, std::function<void(PageCanvas &, const QRectF &)> paint)
+{
+    Control &c = add(Control::Kind::Drawing, rect);
+    c.paint = std::move(paint);
+    return c;
+}
+
 Control *Band::control(const QString &n) const
 {
     for (const auto &c : m_controls)
