@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include "cli/cli_pdf.h"
 #include "data/error.h"
 #include "data/secret.h"
 
@@ -94,9 +95,15 @@ QStringList missingEmailSettings(const mail::EmailSettings &settings);
 // can draw to warning. True when the mail went out. Throws CliError, before
 // anything is sent, for incomplete settings, an empty address, text that is
 // not one address (see mail/mail_address.h) or an unknown statement.
+// The sentence a locked PDF's mail starts with: its password comes another
+// way; the password itself is never in the mail.
+QString lockedPdfNote();
+
+// A locked PDF's mail says that its password comes another way.
 bool mailStatement(std::optional<qint64> statementId, const QString &style, const QString &to,
                    const std::function<void(const QString &line)> &status,
-                   const std::function<void(const QString &text)> &warning = nullptr);
+                   const std::function<void(const QString &text)> &warning = nullptr,
+                   const PdfTreatment &treatment = {});
 // Backs the data file up into the folder, or restores it from the folder's
 // backup (see data/data_backup.h); the line for the user on success, a
 // CliError with what went wrong otherwise. A backup already in the folder is

@@ -2,6 +2,8 @@
 
 #include "reports/engine/output.h"
 
+// The library's newer pointer interface only.
+#define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
