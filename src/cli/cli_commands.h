@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include "cli/cli_pdf.h"
 #include "data/error.h"
 #include "data/secret.h"
 
@@ -94,9 +95,15 @@ QStringList missingEmailSettings(const mail::EmailSettings &settings);
 // can draw to warning. True when the mail went out. Throws CliError, before
 // anything is sent, for incomplete settings, an empty address, text that is
 // not one address (see mail/mail_address.h) or an unknown statement.
+// The sentence a locked PDF's mail starts with: its password comes another
+// way; the password itself is never in the mail.
+QString lockedPdfNote();
+
+// A locked PDF's mail says that its password comes another way.
 bool mailStatement(std::optional<qint64> statementId, const QString &style, const QString &to,
                    const std::function<void(const QString &line)> &status,
-                   const std::function<void(const QString &text)> &warning = nullptr);
+                   const std::function<void(const QString &text)> &warning = nullptr,
+                   const PdfTreatment &treatment = {});
 // Backs the data file up into the folder, or restores it from the folder's
 // backup (see data/data_backup.h); the line for the user on success, a
 // CliError with what went wrong otherwise. A backup already in the folder is
@@ -123,6 +130,11 @@ ReviewOutput reviewReport(qint64 statementId, const QDate &today, bool json);
 // figures unrounded. Throws CliError for an unknown statement or statements
 // of two clients.
 QByteArray compareReport(qint64 fromId, qint64 toId, bool json);
+
+// The statement (or the client's statements) as an XLSX workbook in the
+// file, or as CSV files in the folder (see reports/sheets.h); the paths
+// written. Throws CliError for an unknown statement or client.
+QStringList exportSheets(bool statement, qint64 id, const QString &format, const QString &output);
 
 // The program: arguments without the program name. Returns the exit status.
 int runCli(const QStringList &arguments, QIODevice &in, QIODevice &out, QIODevice &err);

@@ -47,9 +47,15 @@ QStringList missingEmailSettings(const mail::EmailSettings &s)
     return missing;
 }
 
+QString lockedPdfNote()
+{
+    return QStringLiteral("The attached PDF is protected with a password. The password is not in this mail: it "
+                          "comes to you another way.");
+}
+
 bool mailStatement(std::optional<qint64> statementId, const QString &style, const QString &to,
                    const std::function<void(const QString &line)> &status,
-                   const std::function<void(const QString &text)> &warning)
+                   const std::function<void(const QString &text)> &warning, const PdfTreatment &treatment)
 {
     if (!dm1)
         throw CliError(QStringLiteral("no data directory is open"));
@@ -78,7 +84,7 @@ bool mailStatement(std::optional<qint64> statementId, const QString &style, cons
             mail::GeneratedEmailSubject(fullName2, dm1->tblNettora->asString(QStringLiteral("Description")));
         email.message = mail::GeneratedEmailText(fullName2, signature);
         fileName = mail::PdfFileNameFor(fullName2);
-        makePdf = [id = *statementId, style, &warning] { return statementPdf(id, style, warning); };
+        makePdf = [id = *statementId, style, &warning, &treatment] { return statementPdf(id, style, warning, treatment); };
     } else {
         const QString caption = styleCaption(style);
         email.subject = QStringLiteral("Personal Financial Statement - %1 (blank)").arg(caption);
@@ -86,8 +92,10 @@ bool mailStatement(std::optional<qint64> statementId, const QString &style, cons
         lines[0] = QStringLiteral("Attached is a blank personal financial statement (%1) to fill in.").arg(caption);
         email.message = lines.join(QLatin1Char('\n'));
         fileName = QStringLiteral("Personal Financial Statement - %1 - Blank.pdf").arg(caption);
-        makePdf = [style, &warning] { return blankPdf(style, warning); };
+        makePdf = [style, &warning, &treatment] { return blankPdf(style, warning, treatment); };
     }
+    if (!treatment.password.isEmpty())
+        email.message = lockedPdfNote() + QStringLiteral("\n\n") + email.message;
     return mail::SendPdfByEmail(
         settings, email, fileName,
         [&makePdf](const QString &folder, const QString &name, const mail::StatusSink &) {

@@ -4,6 +4,8 @@
 #include "data/datamodule.h"
 #include "data/db_functions.h"
 #include "reports/engine/output.h"
+#include "reports/engine/redaction.h"
+#include "reports/pdf_protect.h"
 #include "reports/print.h"
 
 #include <QBuffer>
@@ -41,12 +43,24 @@ reports::Style styleNamed(const QString &style)
 
 // The prepared pages as a PDF document; a failing report is the user's error.
 QByteArray pdfDocument(const std::function<std::vector<reports::PreparedPage>()> &prepare,
+                       const PdfTreatment &treatment,
                        const QString &title = QStringLiteral("Personal Financial Statement"))
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     try {
-        reports::writePdf(buffer, prepare(), title);
+        std::vector<reports::PreparedPage> pages;
+        {
+            // The fields are read while the pages are made: redacted there,
+            // the numbers never reach the document.
+            std::optional<reports::Redaction> redaction;
+            if (treatment.redact)
+                redaction.emplace();
+            pages = prepare();
+        }
+        reports::writePdf(buffer, pages, title, treatment.archival);
+        if (!treatment.password.isEmpty())
+            return reports::protectPdf(buffer.data(), treatment.password);
     } catch (const reports::ReportError &e) {
         throw CliError(e.text());
     }
@@ -73,27 +87,31 @@ bool isPdfStyle(const QString &style)
     return findStyle(style).has_value();
 }
 
-QByteArray statementPdf(qint64 statementId, const QString &style, const Warning &warning)
+QByteArray statementPdf(qint64 statementId, const QString &style, const Warning &warning,
+                        const PdfTreatment &treatment)
 {
     if (!dm1)
         throw CliError(QStringLiteral("no data directory is open"));
     if (!isPdfStyle(style))
         throw CliError(QStringLiteral("the style %1 is not available").arg(style));
     selectStatement(statementId);
-    return pdfDocument([&style, &warning] { return reports::prepareDocument(styleNamed(style), nullptr, warning); });
+    return pdfDocument([&style, &warning] { return reports::prepareDocument(styleNamed(style), nullptr, warning); },
+                       treatment);
 }
 
-QByteArray blankPdf(const QString &style, const Warning &warning)
+QByteArray blankPdf(const QString &style, const Warning &warning, const PdfTreatment &treatment)
 {
     const reports::Style chosen = styleNamed(style);
-    return pdfDocument([chosen, &warning] { return reports::prepareBlankDocument(chosen, nullptr, warning); });
+    return pdfDocument([chosen, &warning] { return reports::prepareBlankDocument(chosen, nullptr, warning); },
+                       treatment);
 }
 
 }  // namespace nettora::cli
 
 namespace nettora::cli {
 
-QByteArray comparisonPdf(qint64 fromId, qint64 toId, const QString &style, const Warning &warning)
+QByteArray comparisonPdf(qint64 fromId, qint64 toId, const QString &style, const Warning &warning,
+                         const PdfTreatment &treatment)
 {
     if (!dm1)
         throw CliError(QStringLiteral("no data directory is open"));
@@ -105,7 +123,7 @@ QByteArray comparisonPdf(qint64 fromId, qint64 toId, const QString &style, const
         throw CliError(QStringLiteral("the statements %1 and %2 belong to different clients").arg(fromId).arg(toId));
     const reports::ChangesDocument doc = reports::changesDocument(
         dm1->db(), fromId, toId, reports::statementFooter(reports::Sources::dataModule()).left);
-    return pdfDocument([&] { return reports::prepareComparisonDocument(chosen, doc, nullptr, warning); },
+    return pdfDocument([&] { return reports::prepareComparisonDocument(chosen, doc, nullptr, warning); }, treatment,
                        QString::fromLatin1(reports::ChangesTitle));
 }
 

@@ -18,20 +18,31 @@ void selectStatement(qint64 statementId);
 // with characters no installed font can draw.
 using Warning = std::function<void(const QString &text)>;
 
+// How a PDF document is made for sharing or keeping: with the identifying
+// numbers redacted, as PDF/A-1b for the archive, or locked with a password
+// (AES-256). An archival copy is never locked: PDF/A allows no encryption.
+struct PdfTreatment {
+    bool redact = false;
+    bool archival = false;
+    QString password;  // empty: not locked
+};
+
 // Narrows the tables to the statement and its client, as the windows do,
 // and returns the statement in the style as a PDF document (single or joint
 // by the client's spouse first name), with the preparer page and the
 // compilation report in front as the user table asks. Throws CliError for
 // an unknown statement or a failing report.
-QByteArray statementPdf(qint64 statementId, const QString &style, const Warning &warning = nullptr);
+QByteArray statementPdf(qint64 statementId, const QString &style, const Warning &warning = nullptr,
+                        const PdfTreatment &treatment = {});
 
 // Two statements of one client compared, as a PDF document in the style:
 // the Statement of Changes in Net Worth and the Net Worth Trend page. Throws
 // CliError for an unknown statement, statements of different clients or a
 // failing report.
-QByteArray comparisonPdf(qint64 fromId, qint64 toId, const QString &style, const Warning &warning = nullptr);
+QByteArray comparisonPdf(qint64 fromId, qint64 toId, const QString &style, const Warning &warning = nullptr,
+                         const PdfTreatment &treatment = {});
 
 // The blank form set of the style as a PDF document; reads no table.
-QByteArray blankPdf(const QString &style, const Warning &warning = nullptr);
+QByteArray blankPdf(const QString &style, const Warning &warning = nullptr, const PdfTreatment &treatment = {});
 
 }  // namespace nettora::cli

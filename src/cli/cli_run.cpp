@@ -41,6 +41,10 @@ const char *const kUsage =
     "                               what changed in net worth between two statements of one client and why:\n"
     "                               rows added and removed, assets revalued, debts paid down or newly\n"
     "                               borrowed, shares changed; the causes add up to the change\n"
+    "  export-sheet --statement ID|--client ID --format xlsx|csv -o FILE|FOLDER\n"
+    "                               the statement, or all statements of the client side by side by date, as\n"
+    "                               a spreadsheet (a summary sheet and one sheet per schedule, totals as\n"
+    "                               formulas) or as one CSV file per schedule into the existing FOLDER\n"
     "  pdf --statement ID [--style standard|contemporary|professional] -o FILE\n"
     "  pdf --blank standard|contemporary|professional -o FILE\n"
     "                               write the statement as a PDF document (FILE or - for standard output)\n"
@@ -158,9 +162,11 @@ Command parse(const QStringList &args)
                                        QStringLiteral("blank"), QStringLiteral("to"), QStringLiteral("stdin"),
                                        QStringLiteral("password-file"), QStringLiteral("new-password-file"),
                                        QStringLiteral("user"), QStringLiteral("today"), QStringLiteral("from"),
-                                       QStringLiteral("compare")};
+                                       QStringLiteral("format"), QStringLiteral("compare"),
+                                       QStringLiteral("pdf-password-file")};
     static const QStringList flags = {QStringLiteral("replace"), QStringLiteral("password-stdin"),
-                                      QStringLiteral("json")};
+                                      QStringLiteral("json"), QStringLiteral("redact"), QStringLiteral("archive"),
+                                      QStringLiteral("protect"), QStringLiteral("pdf-password-stdin")};
     Command c;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -371,6 +377,53 @@ void tellRecoveryKey(QIODevice &err, const QString &what, const QString &code)
                   .toUtf8());
 }
 
+// --redact, --archive and --protect with the PDF password's source.
+void checkTreatmentOptions(const Command &c)
+{
+    const bool protect = c.options.contains(QStringLiteral("protect"));
+    const bool fromStdin = c.options.contains(QStringLiteral("pdf-password-stdin"));
+    const bool fromFile = c.options.contains(QStringLiteral("pdf-password-file"));
+    if (protect && c.options.contains(QStringLiteral("archive")))
+        throw UsageError{QStringLiteral("--archive and --protect cannot go together: an archival PDF may not be encrypted")};
+    if ((fromStdin || fromFile) && !protect)
+        throw UsageError{QStringLiteral("a PDF password is given without --protect")};
+    if (fromStdin && fromFile)
+        throw UsageError{QStringLiteral("give the PDF password one way: --pdf-password-stdin or --pdf-password-file")};
+    if (fromFile && c.options.value(QStringLiteral("pdf-password-file")).isEmpty())
+        throw UsageError{QStringLiteral("--pdf-password-file needs a file name")};
+    if (fromStdin && c.passwordStdin)
+        throw UsageError{QStringLiteral("--pdf-password-stdin and --password-stdin cannot both read standard input: give "
+                                        "one of the passwords another way")};
+}
+
+// The treatment the options ask for; the PDF password read from where it
+// was given, or asked twice at the terminal.
+PdfTreatment pdfTreatment(const Command &c, QIODevice &in, const Warning &warn)
+{
+    PdfTreatment t;
+    t.redact = c.options.contains(QStringLiteral("redact"));
+    t.archival = c.options.contains(QStringLiteral("archive"));
+    if (!c.options.contains(QStringLiteral("protect")))
+        return t;
+    SecretBytes password;
+    if (c.options.contains(QStringLiteral("pdf-password-file"))) {
+        password = readPasswordFile(c.options.value(QStringLiteral("pdf-password-file")), warn);
+    } else if (c.options.contains(QStringLiteral("pdf-password-stdin"))) {
+        password = readPasswordLine(in);
+    } else if (canPrompt(in)) {
+        password = promptPassword("PDF password: ");
+        if (!password.empty() && !(promptPassword("Repeat the PDF password: ") == password))
+            throw CliError(QStringLiteral("the PDF passwords typed differ; no PDF was made"));
+    } else {
+        throw NoPassword{QStringLiteral("--protect needs the PDF password: type it at a terminal, or give it with "
+                                        "--pdf-password-stdin or --pdf-password-file FILE")};
+    }
+    if (password.empty())
+        throw NoPassword{QStringLiteral("the PDF password is empty")};
+    t.password = QString::fromUtf8(reinterpret_cast<const char *>(password.data()), qsizetype(password.size()));
+    return t;
+}
+
 int execute(const Command &c, QIODevice &in, QIODevice &out, QIODevice &err, SecretBytes &environmentPassword)
 {
     // Everything about the arguments is checked before the data directory
@@ -408,8 +461,24 @@ int execute(const Command &c, QIODevice &in, QIODevice &out, QIODevice &err, Sec
             throw UsageError{QStringLiteral("compare needs --from ID and --to ID")};
         id = idOption(c, QStringLiteral("from"));
         idOption(c, QStringLiteral("to"));
+    } else if (c.name == QLatin1String("export-sheet")) {
+        allowOnly(c, {"statement", "client", "format", "output"}, 0);
+        if (c.options.contains(QStringLiteral("statement")) == c.options.contains(QStringLiteral("client")))
+            throw UsageError{QStringLiteral("export-sheet needs --statement ID or --client ID")};
+        id = idOption(c, c.options.contains(QStringLiteral("statement")) ? QStringLiteral("statement")
+                                                                         : QStringLiteral("client"));
+        const QString format = c.options.value(QStringLiteral("format"));
+        if (format != QLatin1String("xlsx") && format != QLatin1String("csv"))
+            throw UsageError{QStringLiteral("--format must be xlsx or csv")};
+        if (c.options.value(QStringLiteral("output")).isEmpty())
+            throw UsageError{QStringLiteral("export-sheet needs -o FILE (a folder for csv)")};
+        if (c.options.value(QStringLiteral("output")) == QLatin1String("-"))
+            throw UsageError{QStringLiteral("export-sheet writes a file, not standard output")};
     } else if (c.name == QLatin1String("pdf")) {
-        allowOnly(c, {"statement", "style", "output", "blank", "compare"}, 0);
+        allowOnly(c, {"statement", "style", "output", "blank", "compare", "redact", "archive", "protect",
+                      "pdf-password-stdin", "pdf-password-file"},
+                  0);
+        checkTreatmentOptions(c);
         if (c.options.contains(QStringLiteral("compare")))
             compared = compareOption(c);
         else
@@ -417,7 +486,10 @@ int execute(const Command &c, QIODevice &in, QIODevice &out, QIODevice &err, Sec
         if (c.options.value(QStringLiteral("output")).isEmpty())
             throw UsageError{QStringLiteral("pdf needs -o FILE")};
     } else if (c.name == QLatin1String("mail")) {
-        allowOnly(c, {"statement", "style", "blank", "to"}, 0);
+        allowOnly(c, {"statement", "style", "blank", "to", "redact", "archive", "protect", "pdf-password-stdin",
+                      "pdf-password-file"},
+                  0);
+        checkTreatmentOptions(c);
         id = documentOption(c, QStringLiteral("mail needs --statement ID or --blank STYLE"));
         if (c.options.value(QStringLiteral("to")).trimmed().isEmpty())
             throw UsageError{QStringLiteral("mail needs --to ADDRESS")};
@@ -461,11 +533,14 @@ int execute(const Command &c, QIODevice &in, QIODevice &out, QIODevice &err, Sec
     const Warning warn = [&err](const QString &text) {
         err.write((QStringLiteral("nettora-cli: warning: ") + oneLine(text) + QLatin1Char('\n')).toUtf8());
     };
+    PdfTreatment treatment;
+    if (c.name == QLatin1String("pdf") || c.name == QLatin1String("mail"))
+        treatment = pdfTreatment(c, in, warn);
     // A blank form reads no table: it touches no data directory, so one is
     // neither made nor locked for it.
     if (c.name == QLatin1String("pdf") && c.options.contains(QStringLiteral("blank"))) {
         writeOutput(c.options.value(QStringLiteral("output")), out,
-                    [&] { return blankPdf(c.options.value(QStringLiteral("blank")), warn); });
+                    [&] { return blankPdf(c.options.value(QStringLiteral("blank")), warn, treatment); });
         return Ok;
     }
 
@@ -587,9 +662,10 @@ int execute(const Command &c, QIODevice &in, QIODevice &out, QIODevice &err, Sec
         const QString style = c.options.value(QStringLiteral("style"), QStringLiteral("standard"));
         if (compared)
             writeOutput(c.options.value(QStringLiteral("output")), out,
-                        [&] { return comparisonPdf(compared->first, compared->second, style, warn); });
+                        [&] { return comparisonPdf(compared->first, compared->second, style, warn, treatment); });
         else
-            writeOutput(c.options.value(QStringLiteral("output")), out, [&] { return statementPdf(*id, style, warn); });
+            writeOutput(c.options.value(QStringLiteral("output")), out,
+                        [&] { return statementPdf(*id, style, warn, treatment); });
     } else if (c.name == QLatin1String("mail")) {
         const bool blank = c.options.contains(QStringLiteral("blank"));
         const QString style = blank ? c.options.value(QStringLiteral("blank"))
@@ -609,11 +685,14 @@ int execute(const Command &c, QIODevice &in, QIODevice &out, QIODevice &err, Sec
                                                 outputError = e;
                                             }
                                         },
-                                        warn);
+                                        warn, treatment);
         if (outputError)
             throw StandardOutputError{outputError->reason + (sent ? QStringLiteral(" (the mail was sent)")
                                                                   : QStringLiteral(" (the mail was not sent)"))};
         return sent ? Ok : Failed;
+    } else if (c.name == QLatin1String("export-sheet")) {
+        writeLines(out, exportSheets(c.options.contains(QStringLiteral("statement")), *id,
+                                     c.options.value(QStringLiteral("format")), c.options.value(QStringLiteral("output"))));
     } else if (c.name == QLatin1String("compare")) {
         writeStandardOutput(out, compareReport(*id, idOption(c, QStringLiteral("to")),
                                                c.options.contains(QStringLiteral("json"))));

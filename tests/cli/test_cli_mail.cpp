@@ -4,6 +4,7 @@
 #include "cli/cli_process.h"
 #include "support/smtp_server.h"
 #include "support/testsupport.h"
+#include "reports/engine/redaction.h"
 #include "reports/pdf_tools.h"
 
 #include "data/engine.h"
@@ -313,3 +314,33 @@ TEST_F(CliMail, AFolderLeftByAProcessThatIsGoneIsRemovedAtTheNextSendAndALiveOne
 }
 
 }  // namespace
+
+TEST_F(CliMail, ALockedStatementTravelsWithoutItsPasswordAndARedactedOneWithoutTheNumbers)
+{
+    const QString passwordFile = m_temp.filePath(QStringLiteral("pdf-password"));
+    {
+        QFile f(passwordFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Tr0ub4dor&3\n");
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    setClient({{"SSN", "123-45-6789"}});
+    const MailRun r = cli({QStringLiteral("mail"), QStringLiteral("--statement"), QString::number(m_statement),
+                           QStringLiteral("--to"), QStringLiteral("lender@bank.example"), QStringLiteral("--protect"),
+                           QStringLiteral("--pdf-password-file"), passwordFile, QStringLiteral("--redact")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const auto mails = m_server.messages();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_TRUE(mails[0].text.startsWith(cli::lockedPdfNote() + QStringLiteral("\r\n\r\nAttached is the financial")))
+        << mails[0].text.toStdString();
+    EXPECT_FALSE(mails[0].text.contains(QStringLiteral("Tr0ub4dor")));
+    ASSERT_EQ(mails[0].attachments.size(), 1u);
+    const QString pdf = mails[0].attachments[0].path;
+    EXPECT_NE(runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).status, 0);
+    const ToolRun opened = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-upw"), QStringLiteral("Tr0ub4dor&3"), pdf,
+                                                                 QStringLiteral("-")});
+    EXPECT_EQ(opened.status, 0);
+    EXPECT_TRUE(opened.out.contains(QStringLiteral("12,500.55")));
+    EXPECT_FALSE(opened.out.contains(QStringLiteral("123-45")));
+    EXPECT_TRUE(opened.out.contains(reports::redactedText(QStringLiteral("123-45-6789")))) << opened.out.toStdString();
+}

@@ -27,9 +27,11 @@ void drawPage(QPainter &painter, const PreparedPage &page)
         painter.drawPicture(QPointF(0, 0), page.footer);
 }
 
-void writePdf(QIODevice &device, const std::vector<PreparedPage> &pages, const QString &title)
+void writePdf(QIODevice &device, const std::vector<PreparedPage> &pages, const QString &title, bool archival)
 {
     QPdfWriter writer(&device);
+    if (archival)
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     writer.setCreator(QStringLiteral("Nettora"));
     if (!title.isEmpty())
         writer.setTitle(title);

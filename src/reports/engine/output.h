@@ -24,8 +24,11 @@ public:
 // One PDF page per prepared page, of the page's size, text as text in the
 // embedded TrueType fonts of the drawing. The file is written aside and
 // renamed, so a failure leaves no half file. Throws ReportError.
+// archival: PDF/A-1b, the form kept for years (fonts embedded, metadata
+// in XMP), as Qt writes it; it is not checked by a validator here.
 void writePdf(const QString &fileName, const std::vector<PreparedPage> &pages, const QString &title = QString());
-void writePdf(QIODevice &device, const std::vector<PreparedPage> &pages, const QString &title = QString());
+void writePdf(QIODevice &device, const std::vector<PreparedPage> &pages, const QString &title = QString(),
+              bool archival = false);
 
 // Plays the pages in the printer's page range (all when it has none), as
 // many copies as asked when the printer does not make them itself.

@@ -1,4 +1,5 @@
 #include "reports/engine/report.h"
+#include "reports/engine/redaction.h"
 
 #include "reports/engine/glyphs.h"
 #include "kit/money.h"
@@ -337,8 +338,10 @@ private:
         }
         const bool money = c.format == FieldFormat::Money
                            || (c.format == FieldFormat::Auto && type == FieldType::Currency);
-        if (!money)
-            return c.table->asString(pos);
+        if (!money) {
+            const QString text = c.table->asString(pos);
+            return Redaction::active() ? redactedField(c.table, c.field, text) : text;
+        }
         if (c.table->isNull(c.field))
             return QString();
         return formatMoney(c.table->asFloat(pos));
