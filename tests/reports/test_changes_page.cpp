@@ -138,7 +138,7 @@ TEST_F(ChangesPage, ALongTableOfRowsContinuesUnderItsColumnHeads)
     for (int i = 1; i <= 60; ++i)
         appendRow(dm1->tblCash, ann, s.newer,
                   {{"RegisteredName", "Ann Able"}, {"Type", "Savings Account"},
-                   {"Bank", QStringLiteral("Northern Counties Union %1").arg(i)},
+                   {"Bank", QStringLiteral("Bank%1 of Northern Counties").arg(i)},
                    {"AccountNumber", QStringLiteral("Account%1").arg(i)}, {"Balance", "10"}});
     ClearAllFilters();
     recalculate(ann, s.newer);
@@ -155,7 +155,7 @@ TEST_F(ChangesPage, ALongTableOfRowsContinuesUnderItsColumnHeads)
         }
         // Every row is there, whole.
         QList<int> numbers;
-        for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("Account(\\d+)")).globalMatch(rows))
+        for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("Bank(\\d+)")).globalMatch(rows))
             numbers << m.captured(1).toInt();
         std::sort(numbers.begin(), numbers.end());
         QList<int> all;
