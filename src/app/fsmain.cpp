@@ -173,6 +173,7 @@ TfrmFSMain::TfrmFSMain(QWidget *parent) : ScreenFrame(false, parent)
 
     buildOutputPages();
     buildReviewPage();
+    buildExportPage();
 
     for (QWidget *page : {tsSelect, tsAdd, tsUpdate, tsPrint, tsEmail, tsPDF, tsEstatus, tsReview})
         addPage(page);
@@ -214,6 +215,9 @@ TfrmFSMain::TfrmFSMain(QWidget *parent) : ScreenFrame(false, parent)
     compareLink = addSideLink(QStringLiteral("   Compare"), nullptr, [this] { compareLinkClick(); });
     compareLink->setObjectName(QStringLiteral("sCompare"));
     fitCaption(compareLink);
+    exportLink = addSideLink(QStringLiteral("   Export"), nullptr, [this] { exportLinkClick(); });
+    exportLink->setObjectName(QStringLiteral("sExport"));
+    fitCaption(exportLink);
 
     m_nameLabels = {lblClientName, addName, updateName};
 
@@ -316,11 +320,12 @@ void TfrmFSMain::applyModeState()
     const int slot = add ? int(m_sections.size()) + 1 : 0;
     reviewLink->move(look::SideLinkLeft, look::SideLinkTop + slot * look::SideLinkStep);
     compareLink->move(look::SideLinkLeft, look::SideLinkTop + (slot + 1) * look::SideLinkStep);
+    exportLink->move(look::SideLinkLeft, look::SideLinkTop + (slot + 2) * look::SideLinkStep);
 }
 
 void TfrmFSMain::afterHoverReset()
 {
-    if (!compareLink)  // hover resets also run while the window is being built
+    if (!exportLink)  // hover resets also run while the window is being built
         return;
     applyModeState();
     // The link opens its page itself, after the review ran.

@@ -72,6 +72,8 @@ public:
     QLineEdit *edName, *edDir;
     QPushButton *pdfBrowseButton;  // Browse
     QCheckBox *cbOpen;
+    // Hiding the identifying numbers, an archival copy, a password.
+    class SharingChoices *pdfSharing;
     QPushButton *pdfOkButton;
     // The e-mail page: the six styles, Standard preselected; the recipient,
     // subject and text; the link to the e-mail settings; OK.
@@ -79,12 +81,23 @@ public:
         *emailContemporaryBlank, *emailProfessionalBlank;
     QLineEdit *edEmailAddress, *edSubject;
     QPlainTextEdit *reContent;
+    // Hiding the identifying numbers, a password (which the mail's text
+    // then says comes another way).
+    class SharingChoices *emailSharing;
     HoverLabel *emailSettingsLink;
     QPushButton *emailOkButton;  // OK
     // The status page: the progress of a PDF file or an e-mail, and its OK.
     QWidget *tsEstatus;
     QPlainTextEdit *statusText;
     QPushButton *statusOkButton;
+
+    // The export page: the selected statement, or all of the client's, to
+    // an XLSX workbook or to CSV files, into a folder.
+    QWidget *tsExport;
+    QRadioButton *exportStatement, *exportClient, *exportXlsx, *exportCsv;
+    QLineEdit *edExportName, *edExportDir;
+    QLabel *lblExportStatement, *lblExportSuffix;
+    QPushButton *bExportBrowse, *bExportOk, *bExportBack;
 
     // The review page: what a lender would send back about the selected
     // statement, fixes first, and the ratios a lender works out; Open goes
@@ -99,7 +112,7 @@ public:
     // and compare links show in every mode.
     HoverLabel *addLink = nullptr, *personalLink = nullptr, *assetsLink = nullptr, *liabilitiesLink = nullptr,
                *legalLink = nullptr, *notesLink = nullptr, *incomeLink = nullptr, *expendituresLink = nullptr,
-               *reviewLink = nullptr, *compareLink = nullptr;
+               *reviewLink = nullptr, *compareLink = nullptr, *exportLink = nullptr;
 
     void bOKClick();
     void bCancelClick();
@@ -117,6 +130,11 @@ public:
     // The compare link: the comparison window on this client's statements,
     // and this window closes; refused while the client has fewer than two.
     void compareLinkClick();
+    // The export link: the export page on the selected statement; OK
+    // writes the spreadsheet, Back returns to the list.
+    void exportLinkClick();
+    void exportOkClick();
+    void exportBackClick();
     // Back: the selection page, on the statement reviewed.
     void reviewBackClick();
     // OK of the print page: previews the chosen style and returns when the
@@ -157,6 +175,7 @@ private:
     // The print, e-mail, PDF and status pages, built and wired.
     void buildOutputPages();
     void buildReviewPage();
+    void buildExportPage();
     void showReview(qint64 statementId);
     // Rows grow to their wrapped texts once the columns have their widths.
     void fitReviewRows();
@@ -187,7 +206,7 @@ private:
     QString m_clientId;           // the client the window was opened for
     QString m_narrowedStatement;  // set while the list shows one statement
     Review m_review;
-    qint64 m_reviewedRow = 0;     // the statement row reviewed, for Back
+    qint64 m_reviewedRow = 0;     // the statement row reviewed (or exported), for Back
     bool m_addOnExisting = false; // the add page completes the current row
     bool m_formShown = false;
     bool m_closed = false;

@@ -2,6 +2,7 @@
 // file or an e-mail reports its progress on.
 
 #include "app/fsmain.h"
+#include "app/sharing_choices.h"
 
 #include "backup/browseforfolder.h"
 
@@ -160,9 +161,20 @@ void TfrmFSMain::buildOutputPages()
     reContent = new QPlainTextEdit(tsEmail);
     reContent->setObjectName(QStringLiteral("reContent"));
     reContent->setFont(textFont());
-    reContent->setGeometry(90, 230, PageWidth - 102, 150);
+    reContent->setGeometry(90, 230, PageWidth - 102, 100);
     // Tab moves on to the next control rather than into the letter.
     reContent->setTabChangesFocus(true);
+    emailSharing = new SharingChoices(tsEmail, QPoint(12, 338), false, true);
+    // A locked attachment's mail says so at its head, and no more once it
+    // is not locked.
+    connect(emailSharing->protect, &QCheckBox::toggled, this, [this](bool on) {
+        const QString text = reContent->toPlainText();
+        const QString noted = mail::WithLockedPdfNote(text);
+        if (on)
+            reContent->setPlainText(noted);
+        else if (text.startsWith(mail::LockedPdfNote()))
+            reContent->setPlainText(text.mid(mail::LockedPdfNote().size()).section(QLatin1Char('\n'), 2));
+    });
     emailSettingsLink = new HoverLabel(QStringLiteral("Click Here to Add/Update Email Information"), tsEmail);
     emailSettingsLink->setObjectName(QStringLiteral("Label19"));
     {
@@ -210,6 +222,7 @@ void TfrmFSMain::buildOutputPages()
     cbOpen->move(40, 350);
     cbOpen->resize(cbOpen->sizeHint());
     cbOpen->setChecked(true);
+    pdfSharing = new SharingChoices(tsPDF, QPoint(250, 104), true, false);
     pdfOkButton = button(tsPDF, QStringLiteral("OK"), QStringLiteral("TeButton9"), PageWidth - 92, 394);
     pdfOkButton->setDefault(true);
 
@@ -309,6 +322,12 @@ void TfrmFSMain::pdfOkClick()
             pdfProfessionalBlank});
     if (!choice)
         return;
+    QString problem;
+    const std::optional<reports::PdfTreatment> treatment = pdfSharing->treatment(&problem);
+    if (!treatment) {
+        dialogs().error(problem);
+        return;
+    }
     appState().pdfFolder = QDir::toNativeSeparators(folder + QLatin1Char('/'));
     appState().pdfFileName = fileName;
     appState().lastPdfFolder = edDir->text();
@@ -316,8 +335,9 @@ void TfrmFSMain::pdfOkClick()
     const QString failure = pdfFailure([&] {
         reports::saveStatementPdf(choice->style, folder, appState().pdfFileName,
             [this](const QString &l) { appendStatus(l); },
-                                  choice->document);
+                                  choice->document, *treatment);
     });
+    pdfSharing->clearPasswords();
     if (!failure.isEmpty()) {
         dialogs().error(failure);
         appendStatus(appState().pdfFileName + QStringLiteral(" was not created."));
@@ -377,14 +397,22 @@ void TfrmFSMain::emailOkClick()
     // The client's name is the attachment's name; it is only ever a file
     // name inside the working folder.
     appState().pdfFileName = mail::PdfFileNameFor(dm1->tblClient->asString("FullName2"));
+    QString problem;
+    const std::optional<reports::PdfTreatment> treatment = emailSharing->treatment(&problem);
+    if (!treatment) {
+        dialogs().error(problem);
+        return;
+    }
     mail::OutgoingEmail email;
     email.to = edEmailAddress->text();
     email.subject = edSubject->text();
-    email.message = reContent->toPlainText();
-    const auto makePdf = [choice](const QString &folder, const QString &fileName, const mail::StatusSink &status) {
+    email.message = treatment->password.isEmpty() ? reContent->toPlainText()
+                                                  : mail::WithLockedPdfNote(reContent->toPlainText());
+    const auto makePdf = [choice, treatment](const QString &folder, const QString &fileName,
+                                             const mail::StatusSink &status) {
         appState().pdfFolder = QDir::toNativeSeparators(folder + QLatin1Char('/'));
         appState().pdfFileName = fileName;
-        reports::saveStatementPdf(choice->style, folder, fileName, status, choice->document);
+        reports::saveStatementPdf(choice->style, folder, fileName, status, choice->document, *treatment);
     };
     const auto status = [this](const QString &line) { appendStatus(line); };
     openPage(tsEstatus);
@@ -393,6 +421,7 @@ void TfrmFSMain::emailOkClick()
         pdfFailure([&] { mail::SendPdfByEmail(mail::ReadEmailSettings(), email, appState().pdfFileName, makePdf,
             status); });
     setSending(false);
+    emailSharing->clearPasswords();
     if (!failure.isEmpty()) {
         appendStatus(appState().pdfFileName + QStringLiteral(" was not created."));
         dialogs().error(failure);

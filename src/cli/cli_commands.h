@@ -95,10 +95,6 @@ QStringList missingEmailSettings(const mail::EmailSettings &settings);
 // can draw to warning. True when the mail went out. Throws CliError, before
 // anything is sent, for incomplete settings, an empty address, text that is
 // not one address (see mail/mail_address.h) or an unknown statement.
-// The sentence a locked PDF's mail starts with: its password comes another
-// way; the password itself is never in the mail.
-QString lockedPdfNote();
-
 // A locked PDF's mail says that its password comes another way.
 bool mailStatement(std::optional<qint64> statementId, const QString &style, const QString &to,
                    const std::function<void(const QString &line)> &status,

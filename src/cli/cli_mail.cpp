@@ -47,12 +47,6 @@ QStringList missingEmailSettings(const mail::EmailSettings &s)
     return missing;
 }
 
-QString lockedPdfNote()
-{
-    return QStringLiteral("The attached PDF is protected with a password. The password is not in this mail: it "
-                          "comes to you another way.");
-}
-
 bool mailStatement(std::optional<qint64> statementId, const QString &style, const QString &to,
                    const std::function<void(const QString &line)> &status,
                    const std::function<void(const QString &text)> &warning, const PdfTreatment &treatment)
@@ -95,7 +89,7 @@ bool mailStatement(std::optional<qint64> statementId, const QString &style, cons
         makePdf = [style, &warning, &treatment] { return blankPdf(style, warning, treatment); };
     }
     if (!treatment.password.isEmpty())
-        email.message = lockedPdfNote() + QStringLiteral("\n\n") + email.message;
+        email.message = mail::WithLockedPdfNote(email.message);
     return mail::SendPdfByEmail(
         settings, email, fileName,
         [&makePdf](const QString &folder, const QString &name, const mail::StatusSink &) {

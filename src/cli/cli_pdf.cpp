@@ -4,7 +4,6 @@
 #include "data/datamodule.h"
 #include "data/db_functions.h"
 #include "reports/engine/output.h"
-#include "reports/engine/redaction.h"
 #include "reports/pdf_protect.h"
 #include "reports/print.h"
 
@@ -46,25 +45,11 @@ QByteArray pdfDocument(const std::function<std::vector<reports::PreparedPage>()>
                        const PdfTreatment &treatment,
                        const QString &title = QStringLiteral("Personal Financial Statement"))
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
     try {
-        std::vector<reports::PreparedPage> pages;
-        {
-            // The fields are read while the pages are made: redacted there,
-            // the numbers never reach the document.
-            std::optional<reports::Redaction> redaction;
-            if (treatment.redact)
-                redaction.emplace();
-            pages = prepare();
-        }
-        reports::writePdf(buffer, pages, title, treatment.archival);
-        if (!treatment.password.isEmpty())
-            return reports::protectPdf(buffer.data(), treatment.password);
+        return reports::treatedPdf(prepare, treatment, title);
     } catch (const reports::ReportError &e) {
         throw CliError(e.text());
     }
-    return buffer.data();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // nettora-cli pdf: one statement written as a PDF document.
 
+#include "reports/pdf_protect.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -18,14 +20,9 @@ void selectStatement(qint64 statementId);
 // with characters no installed font can draw.
 using Warning = std::function<void(const QString &text)>;
 
-// How a PDF document is made for sharing or keeping: with the identifying
-// numbers redacted, as PDF/A-1b for the archive, or locked with a password
-// (AES-256). An archival copy is never locked: PDF/A allows no encryption.
-struct PdfTreatment {
-    bool redact = false;
-    bool archival = false;
-    QString password;  // empty: not locked
-};
+// How a PDF document is made for sharing or keeping (see
+// reports/pdf_protect.h).
+using PdfTreatment = reports::PdfTreatment;
 
 // Narrows the tables to the statement and its client, as the windows do,
 // and returns the statement in the style as a PDF document (single or joint

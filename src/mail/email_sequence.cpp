@@ -226,6 +226,17 @@ QString GeneratedEmailSubject(const QString &clientFullName2, const QString &sta
     return QStringLiteral("RE: ") + clientFullName2 + QStringLiteral(" - ") + statementDescription;
 }
 
+QString LockedPdfNote()
+{
+    return QStringLiteral("The attached PDF is protected with a password. The password is not in this mail: it "
+                          "comes to you another way.");
+}
+
+QString WithLockedPdfNote(const QString &text)
+{
+    return text.startsWith(LockedPdfNote()) ? text : LockedPdfNote() + QStringLiteral("\n\n") + text;
+}
+
 QString GeneratedEmailText(const QString &clientFullName2, const Signature &signature)
 {
     QString name = composedName(signature.firstName, signature.middleInitial, signature.lastName);

@@ -34,6 +34,12 @@ struct Signature {
 Signature ReadSignature();  // from the first row of dm1's user table
 QString GeneratedEmailText(const QString &clientFullName2, const Signature &signature);
 
+// The sentence a mail with a locked PDF starts with: its password comes
+// another way; the password itself is never in the mail.
+QString LockedPdfNote();
+// The text with that sentence in front, once.
+QString WithLockedPdfNote(const QString &text);
+
 // The statement sequence from "Preparing to Email File." to the closing
 // line; true when every step succeeded.
 bool EmailPDF(const EmailSettings &settings, const OutgoingEmail &email, const StatusSink &status);

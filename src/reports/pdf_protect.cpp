@@ -1,6 +1,10 @@
 #include "reports/pdf_protect.h"
 
 #include "reports/engine/output.h"
+#include "reports/engine/redaction.h"
+
+#include <QBuffer>
+#include <optional>
 
 // The library's newer pointer interface only.
 #define POINTERHOLDER_TRANSITION 4
@@ -33,6 +37,26 @@ QByteArray protectPdf(const QByteArray &pdf, const QString &password)
     } catch (const std::exception &e) {
         throw ReportError(QStringLiteral("the PDF could not be protected: %1").arg(QString::fromLocal8Bit(e.what())));
     }
+}
+
+QByteArray treatedPdf(const std::function<std::vector<PreparedPage>()> &prepare, const PdfTreatment &treatment,
+                      const QString &title)
+{
+    std::vector<PreparedPage> pages;
+    {
+        // The fields are read while the pages are made: redacted there, the
+        // numbers never reach the document.
+        std::optional<Redaction> redaction;
+        if (treatment.redact)
+            redaction.emplace();
+        pages = prepare();
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writePdf(buffer, pages, title, treatment.archival && treatment.password.isEmpty());
+    if (!treatment.password.isEmpty())
+        return protectPdf(buffer.data(), treatment.password);
+    return buffer.data();
 }
 
 }  // namespace nettora::reports

@@ -2,6 +2,7 @@
 
 #include "data/output_file.h"
 #include "reports/engine/output.h"
+#include "reports/pdf_protect.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,7 +44,8 @@ QString pdfFileProblem(const QString &folder, const QString &fileName)
 }
 
 void saveStatementPdf(Style style, const QString &folder, const QString &fileName,
-                      const std::function<void(const QString &)> &progress, Document document)
+                      const std::function<void(const QString &)> &progress, Document document,
+                      const PdfTreatment &treatment)
 {
     const auto say = [&progress](const QString &line) {
         if (progress)
@@ -61,8 +63,12 @@ void saveStatementPdf(Style style, const QString &folder, const QString &fileNam
     try {
         OutputFile out(path);
         // What cannot be drawn is said in line with the progress.
-        writePdf(out.device(), document == Document::BlankSet ? prepareBlankDocument(style, progress, progress)
-                                                              : prepareDocument(style, progress, progress));
+        out.write(treatedPdf(
+            [&] {
+                return document == Document::BlankSet ? prepareBlankDocument(style, progress, progress)
+                                                      : prepareDocument(style, progress, progress);
+            },
+            treatment, QString()));
         out.commit();
     } catch (const OutputFileError &e) {
         throw PdfSaveError(e.text());

@@ -6,6 +6,7 @@
 // nor a damaged earlier one.
 
 #include "reports/engine/output.h"
+#include "reports/pdf_protect.h"
 #include "reports/print.h"
 
 #include <QString>
@@ -39,8 +40,9 @@ enum class Document { Statement, BlankSet };
 // no installed font can draw, and the success at the end.
 // Throws PdfSaveError, ReportError or EngineError; nothing is left in the
 // folder then.
+// The treatment redacts, archives or locks it (see pdf_protect.h).
 void saveStatementPdf(Style style, const QString &folder, const QString &fileName,
                       const std::function<void(const QString &)> &progress,
-                      Document document = Document::Statement);
+                      Document document = Document::Statement, const PdfTreatment &treatment = {});
 
 }  // namespace nettora::reports

@@ -8,6 +8,7 @@
 #include "mail/email_sequence.h"
 #include "settings/options.h"
 #include "support/smtp_server.h"
+#include "app/sharing_choices.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -284,4 +285,39 @@ TEST(EmailAttachment, IsTheClientsNameAsAPlainFileName)
     };
     for (const auto &c : cases)
         EXPECT_EQ(mail::PdfFileNameFor(QString::fromLatin1(c.name)), c.file) << c.name;
+}
+
+TEST_F(EmailPage, ALockedAttachmentsMailSaysThePasswordComesAnotherWayAndNeverHoldsIt)
+{
+    SmtpServer server(SmtpServer::Mode::Plain);
+    QString why;
+    ASSERT_TRUE(server.start(&why)) << why.toStdString();
+    setUser({{"SMTPServer", server.address()}, {"SMTPUserName", SmtpServer::User},
+             {"SMTPPassword", SmtpServer::Password}});
+    TfrmFSMain *fs = openEmailPage();
+    const QString letter = fs->reContent->toPlainText();
+    // The letter on the page says it as soon as the lock is chosen, and no
+    // more when it is taken off again.
+    click(fs->emailSharing->protect);
+    EXPECT_EQ(fs->reContent->toPlainText(), mail::LockedPdfNote() + "\n\n" + letter);
+    click(fs->emailSharing->protect);
+    EXPECT_EQ(fs->reContent->toPlainText(), letter);
+    click(fs->emailSharing->protect);
+
+    type(fs->edEmailAddress, "lender@bank.example");
+    fs->emailSharing->password->setText("Tr0ub4dor&3");
+    fs->emailSharing->repeat->setText("Tr0ub4dor&3");
+    saveScreenshot(fs, "workspace_email_locked");
+    click(fs->emailOkButton);
+    EXPECT_TRUE(m_dialogs->shown().empty()) << m_dialogs->texts().join('|').toStdString();
+    const auto mails = server.messages();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_TRUE(mails[0].text.startsWith(mail::LockedPdfNote())) << mails[0].text.toStdString();
+    EXPECT_FALSE(mails[0].text.contains("Tr0ub4dor"));
+    EXPECT_FALSE(mails[0].subject.contains("Tr0ub4dor"));
+    EXPECT_FALSE(fs->statusText->toPlainText().contains("Tr0ub4dor"));
+    ASSERT_EQ(mails[0].attachments.size(), 1u);
+    EXPECT_NE(runTool("pdftotext", {mails[0].attachments[0].path, "-"}).status, 0);
+    EXPECT_EQ(runTool("pdftotext", {"-upw", "Tr0ub4dor&3", mails[0].attachments[0].path, "-"}).status, 0);
+    EXPECT_TRUE(fs->emailSharing->password->text().isEmpty());
 }

@@ -2,6 +2,7 @@
 // a real data directory, the files read back with pdftotext.
 #include "support/window_fixture.h"
 #include "reports/pdf_tools.h"
+#include "app/sharing_choices.h"
 
 #include "backup/browseforfolder.h"
 #include "reports/engine/output.h"
@@ -361,4 +362,60 @@ TEST_F(PdfPage, AFailureMidwayLeavesTheEarlierFileIntactAndNoTrace)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "earlier document");
     EXPECT_EQ(entriesBelow(folder), QStringList{"kept.pdf"});
+}
+
+TEST_F(PdfPage, ARedactedLockedCopyAsksForItsPasswordTwiceAndForgetsIt)
+{
+    setClient({{"FullName2", "Ann Able"}, {"SSN", "123-45-6789"}});
+    TfrmFSMain *fs = openPdfPage();
+    SharingChoices *share = fs->pdfSharing;
+    EXPECT_FALSE(share->password->isEnabled());
+    click(share->protect);
+    EXPECT_TRUE(share->password->isEnabled());
+    // An archival copy cannot be locked: the two choices exclude each other.
+    EXPECT_FALSE(share->archive->isEnabled());
+
+    const struct {
+        const char *password, *repeat, *message;
+    } refusals[] = {{"", "", "Please enter the password that will protect the pdf document."},
+                    {"open sesame", "open sesam", "The two passwords differ. Please type the password again."}};
+    for (const auto &r : refusals) {
+        m_dialogs->clear();
+        share->password->setText(r.password);
+        share->repeat->setText(r.repeat);
+        save(fs, "locked", folder);
+        EXPECT_EQ(m_dialogs->texts(), QStringList{r.message});
+        EXPECT_EQ(fs->currentPage(), fs->tsPDF);
+        EXPECT_FALSE(QFile::exists(QDir(folder).filePath("locked.pdf")));
+    }
+
+    m_dialogs->clear();
+    click(share->redact);
+    share->password->setText("open sesame");
+    share->repeat->setText("open sesame");
+    saveScreenshot(fs, "workspace_pdf_locked");
+    save(fs, "locked", folder);
+    EXPECT_TRUE(m_dialogs->texts().isEmpty()) << m_dialogs->texts().join('|').toStdString();
+    const QString file = QDir(folder).filePath("locked.pdf");
+    EXPECT_NE(runTool("pdftotext", {file, "-"}).status, 0);
+    const ToolRun opened = runTool("pdftotext", {"-upw", "open sesame", file, "-"});
+    EXPECT_EQ(opened.status, 0);
+    EXPECT_TRUE(opened.out.contains(QString::fromUtf8("•••-••-6789"))) << opened.out.toStdString();
+    EXPECT_FALSE(opened.out.contains("123-45"));
+    // The password is not kept on the page once used.
+    EXPECT_TRUE(share->password->text().isEmpty());
+    EXPECT_TRUE(share->repeat->text().isEmpty());
+}
+
+TEST_F(PdfPage, AnArchivalCopyIsPdfA)
+{
+    TfrmFSMain *fs = openPdfPage();
+    click(fs->pdfSharing->archive);
+    EXPECT_FALSE(fs->pdfSharing->protect->isEnabled());
+    save(fs, "kept", folder);
+    const QString flat = root.filePath("flat.pdf");
+    ASSERT_EQ(runTool("qpdf", {"--qdf", "--object-streams=disable", QDir(folder).filePath("kept.pdf"), flat}).status, 0);
+    QFile f(flat);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("pdfaid:part=\"1\""));
 }

@@ -1,6 +1,7 @@
 // nettora-cli mail: the real program sending to a real loopback SMTP server
 // with the settings saved in the user row.
 #include "cli/cli_commands.h"
+#include "mail/email_sequence.h"
 #include "cli/cli_process.h"
 #include "support/smtp_server.h"
 #include "support/testsupport.h"
@@ -331,7 +332,7 @@ TEST_F(CliMail, ALockedStatementTravelsWithoutItsPasswordAndARedactedOneWithoutT
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const auto mails = m_server.messages();
     ASSERT_EQ(mails.size(), 1u);
-    EXPECT_TRUE(mails[0].text.startsWith(cli::lockedPdfNote() + QStringLiteral("\r\n\r\nAttached is the financial")))
+    EXPECT_TRUE(mails[0].text.startsWith(mail::LockedPdfNote() + QStringLiteral("\r\n\r\nAttached is the financial")))
         << mails[0].text.toStdString();
     EXPECT_FALSE(mails[0].text.contains(QStringLiteral("Tr0ub4dor")));
     ASSERT_EQ(mails[0].attachments.size(), 1u);
