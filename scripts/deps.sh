@@ -7,7 +7,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libsqlcipher-dev sqlcipher
           libcurl4-openssl-dev libsodium-dev libfontconfig-dev libgtest-dev libgmock-dev
-          poppler-utils qpdf python3-aiosmtpd libxlsxwriter-dev libqpdf-dev python3-openpyxl fonts-liberation2 fonts-urw-base35
+          poppler-utils qpdf python3-aiosmtpd libxlsxwriter-dev libqpdf-dev python3-openpyxl desktop-file-utils appstream man-db file fonts-liberation2 fonts-urw-base35
           fonts-noto-core fonts-noto-cjk fonts-symbola)
 missing=()
 for p in "${packages[@]}"; do
