@@ -62,14 +62,9 @@ qint64 drawTrend(Database &db, qint64 clientId)
     return qint64(chart.points.size()) + image.pixel(350, 379);
 }
 
-struct Schedule {
-    const char *table, *columns, *values;
-    int rows;
-};
-
 // 500 rows over the balance-sheet schedules; k is the row within the
 // statement.
-const Schedule Schedules[] = {
+const ScheduleFill Schedules[] = {
     {"Cash", "Type, Bank, AccountNumber, Balance", "'Checking Account', 'Bank ' || k, 'A' || k, 10000000 + k * 1234", 80},
     {"Investments", "InvestmentType, Description, MarketValue", "'Stock', 'Holding ' || k, 61000000 + k * 777", 100},
     {"RealEstate", "Type, Description, PercentOwned, MarketValue, PercentLiability, CurrentBalance",
@@ -88,14 +83,8 @@ const Schedule Schedules[] = {
 
 void addStatementRows(Database &db, const QString &clientId, qint64 statementId)
 {
-    for (const Schedule &s : Schedules)
-        db.exec(QStringLiteral("INSERT INTO %1 (ClientId, StatementId, %2) "
-                               "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < %4 - 1) "
-                               "SELECT '%5', '%6', %3 FROM n")
-                    .arg(QLatin1String(s.table), QLatin1String(s.columns), QLatin1String(s.values))
-                    .arg(s.rows)
-                    .arg(clientId)
-                    .arg(statementId));
+    for (const ScheduleFill &s : Schedules)
+        insertScheduleRows(db, s, clientId, statementId);
 }
 
 qint64 newStatement(Database &db, const QString &clientId, int year)
@@ -130,7 +119,7 @@ qint64 readRowsAlone(Database &db, qint64 a, qint64 b)
 {
     qint64 check = 0;
     for (qint64 id : {a, b})
-        for (const Schedule &s : Schedules) {
+        for (const ScheduleFill &s : Schedules) {
             Statement st = db.prepare(
                 QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE ClientId = ? AND StatementId = ?").arg(QLatin1String(s.table)));
             st.bindAll({QStringLiteral("1"), QString::number(id)});
@@ -146,8 +135,7 @@ qint64 readRowsAlone(Database &db, qint64 a, qint64 b)
 int main(int argc, char **argv)
 {
     // The trend is painted as drawn, with no display needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) {

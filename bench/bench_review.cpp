@@ -123,8 +123,7 @@ qint64 readRowsAlone(Database &db, qint64 statementId)
 int main(int argc, char **argv)
 {
     // The page is measured as drawn, with no display needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) {

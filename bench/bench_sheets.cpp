@@ -24,12 +24,7 @@ constexpr int Runs = 21;
 constexpr double SheetGoalMs = 200;
 constexpr double ProtectGoal = 1.2;
 
-struct Schedule {
-    const char *table, *columns, *values;
-    int rows;
-};
-
-const Schedule Schedules[] = {
+const ScheduleFill Schedules[] = {
     {"Cash", "Type, Bank, AccountNumber, Balance", "'Checking Account', 'Bank ' || k, 'A' || k, 10000000 + k * 1234", 40},
     {"Investments", "InvestmentType, Description, Shares, MarketValue", "'Stock', 'Holding ' || k, 100, 61000000 + k * 777", 40},
     {"RealEstate", "Type, Description, PercentOwned, MarketValue, TMarketValue, PercentLiability, CurrentBalance, "
@@ -45,8 +40,7 @@ const Schedule Schedules[] = {
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -62,13 +56,8 @@ int main(int argc, char **argv)
             for (int s = 1; s <= Statements; ++s) {
                 db.exec(QStringLiteral("INSERT INTO Nettora (ClientId, Date, Description) VALUES ('1', '12/31/%1', 'Year end')")
                             .arg(2015 + s));
-                for (const Schedule &t : Schedules)
-                    db.exec(QStringLiteral("INSERT INTO %1 (ClientId, StatementId, %2) "
-                                           "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < %4 - 1) "
-                                           "SELECT '1', '%5', %3 FROM n")
-                                .arg(QLatin1String(t.table), QLatin1String(t.columns), QLatin1String(t.values))
-                                .arg(t.rows)
-                                .arg(s));
+                for (const ScheduleFill &t : Schedules)
+                    insertScheduleRows(db, t, QStringLiteral("1"), s);
             }
             tx.commit();
         }
@@ -80,7 +69,7 @@ int main(int argc, char **argv)
             ClearAllFilters();
         }
         int rows = 0;
-        for (const Schedule &t : Schedules)
+        for (const ScheduleFill &t : Schedules)
             rows += t.rows;
         std::printf("set-up: one client with %d statements of %d schedule rows each\n", Statements, rows);
 

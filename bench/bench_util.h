@@ -62,6 +62,31 @@ inline QJsonObject obj(std::initializer_list<std::pair<const char *, QJsonValue>
     return o;
 }
 
+// The rows of one schedule of a statement, made by SQL: `values` gives each
+// column's value over k, the row's number within the statement (0 up).
+struct ScheduleFill {
+    const char *table, *columns, *values;
+    int rows;
+};
+
+inline void insertScheduleRows(Database &db, const ScheduleFill &fill, const QString &clientId, qint64 statementId)
+{
+    db.exec(QStringLiteral("INSERT INTO %1 (ClientId, StatementId, %2) "
+                           "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < %4 - 1) "
+                           "SELECT '%5', '%6', %3 FROM n")
+                .arg(QLatin1String(fill.table), QLatin1String(fill.columns), QLatin1String(fill.values))
+                .arg(fill.rows)
+                .arg(clientId)
+                .arg(statementId));
+}
+
+// Windows and pictures are drawn with no display, unless one is asked for.
+inline void drawOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 inline void printGoal(bool met, const char *what)
 {
     std::printf("%s (goal: %s)\n", met ? "goal met" : "goal missed", what);

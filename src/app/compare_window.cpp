@@ -1,6 +1,7 @@
 #include "app/compare_window.h"
 
 #include "data/datamodule.h"
+#include "data/dates.h"
 #include "data/db_functions.h"
 #include "data/engine.h"
 #include "kit/btn_functions.h"
@@ -62,7 +63,7 @@ std::vector<TfrmCompare::Choice> TfrmCompare::statementsOf(qint64 clientId)
     st.bind(1, clientId);
     while (st.step()) {
         const QString date = st.columnText(1).trimmed(), description = st.columnText(2).trimmed();
-        rows.push_back({st.columnInt(0), QDate::fromString(date, QStringLiteral("MM/dd/yyyy")),
+        rows.push_back({st.columnInt(0), dateOfText(date),
                         description.isEmpty() ? date : date + QStringLiteral(" - ") + description});
     }
     // A statement without a real date sorts first, so the newest dated one

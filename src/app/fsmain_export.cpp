@@ -118,9 +118,8 @@ void TfrmFSMain::exportOkClick()
     QString path = folder;
     if (!csv) {
         // The name is a name only: the file lands in the folder chosen.
-        QString problem = reports::pdfNameProblem(edExportName->text());
-        problem.replace(QLatin1String("pdf document"), QLatin1String("workbook"));
-        problem.replace(QLatin1String("choose the directory in step 3"), QLatin1String("choose the folder in step 4"));
+        const QString problem = reports::fileNameProblem(edExportName->text(), QStringLiteral("workbook"),
+                                                         QStringLiteral("choose the folder in step 4"));
         if (!problem.isEmpty()) {
             refuse(edExportName, problem);
             return;

@@ -208,8 +208,8 @@ bool toDescendsFromFrom(Database &db, const Comparison &c)
         return true;
     if (linked(c.from.id, c.to.id))
         return false;
-    const QDate a = QDate::fromString(fullDateText(c.from.date), QStringLiteral("MM/dd/yyyy"));
-    const QDate b = QDate::fromString(fullDateText(c.to.date), QStringLiteral("MM/dd/yyyy"));
+    const QDate a = dateOfText(c.from.date);
+    const QDate b = dateOfText(c.to.date);
     if (a.isValid() && b.isValid() && a != b)
         return a < b;
     return c.from.id < c.to.id;
@@ -314,12 +314,6 @@ void compareSection(Database &db, Comparison &c, Section section, bool forward)
     }
     c.causes.add(sc.causes);
     c.sections.push_back(sc);
-}
-
-QDate statementDate(const QString &stored)
-{
-    const QString full = fullDateText(stored);
-    return full.isEmpty() ? QDate::fromString(stored, Qt::ISODate) : QDate::fromString(full, QStringLiteral("MM/dd/yyyy"));
 }
 
 }  // namespace
@@ -430,7 +424,7 @@ std::vector<TrendPoint> netWorthTrend(Database &db, qint64 clientId)
     while (st.step()) {
         TrendPoint p;
         p.statementId = st.columnInt(0);
-        p.date = statementDate(st.columnText(1));
+        p.date = dateOfText(st.columnText(1));
         if (!p.date.isValid())
             continue;
         p.totalAssets = st.column(2).toLongLong() / 10000.0;

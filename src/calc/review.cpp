@@ -105,15 +105,6 @@ QString spoken(const QStringList &parts)
     return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last();
 }
 
-// The date a date field holds, as MM/dd/yyyy or ISO.
-QDate dateOf(const QString &text)
-{
-    const QString full = fullDateText(text);
-    if (!full.isEmpty())
-        return QDate::fromString(full, QStringLiteral("MM/dd/yyyy"));
-    return QDate::fromString(text, Qt::ISODate);
-}
-
 class Reviewer {
 public:
     Reviewer(Database &db, qint64 statementId, const QDate &today) : m_db(db), m_today(today)
@@ -381,7 +372,7 @@ private:
                      .arg(dollars(owed)),
                  MendPage::Expenses, QStringLiteral("Expenditure"), 0, QStringLiteral("Type"));
         for (const Row &r : rows("Contingent")) {
-            const QDate maturity = dateOf(r.text("Maturity"));
+            const QDate maturity = dateOfText(r.text("Maturity"));
             if (maturity.isValid() && maturity < m_today) {
                 const QString what = named(r, "Description", QStringLiteral("contingent liability"));
                 look("contingent_matured",

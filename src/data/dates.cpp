@@ -19,6 +19,12 @@ QString fullDateText(const QString &typed)
     return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
 }
 
+QDate dateOfText(const QString &text)
+{
+    const QString full = fullDateText(text);
+    return full.isEmpty() ? QDate::fromString(text, Qt::ISODate) : QDate::fromString(full, QStringLiteral("MM/dd/yyyy"));
+}
+
 QString invalidDateMessage(const QString &typed, const QString &box, const QString &example)
 {
     return QStringLiteral("'%1' is not a valid date in %2. Type it as month/day/year, like %3.")

@@ -3,6 +3,7 @@
 // digits. A two-digit year is read in 1950-2049, as the engine reads a date
 // field, so "1/2/26" is January 2, 2026 wherever it is typed.
 
+#include <QDate>
 #include <QString>
 
 namespace nettora {
@@ -10,6 +11,10 @@ namespace nettora {
 // The typed date as MM/dd/yyyy ("1/2/26" gives "01/02/2026"), or an empty
 // text when it is not a real calendar date in that form.
 QString fullDateText(const QString &typed);
+
+// The date a stored date text holds: month/day/year as fullDateText reads
+// it, or the engine's own yyyy-MM-dd; invalid when it holds none.
+QDate dateOfText(const QString &text);
 
 // The refusal of a typed date, naming its box and an example:
 // "'06/31/2026' is not a valid date in Statement Date. Type it as

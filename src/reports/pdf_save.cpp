@@ -9,21 +9,25 @@
 
 namespace nettora::reports {
 
-QString pdfNameProblem(const QString &name)
+QString fileNameProblem(const QString &name, const QString &what, const QString &folderStep)
 {
     if (name.isEmpty())
-        return QStringLiteral("Please enter a name for the pdf document.");
+        return QStringLiteral("Please enter a name for the %1.").arg(what);
     if (name.trimmed().isEmpty())
-        return QStringLiteral("The name of the pdf document cannot be only blanks.");
+        return QStringLiteral("The name of the %1 cannot be only blanks.").arg(what);
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return QStringLiteral("The name of the pdf document cannot contain \"/\" or \"\\\"; "
-                              "choose the directory in step 3.");
+        return QStringLiteral("The name of the %1 cannot contain \"/\" or \"\\\"; %2.").arg(what, folderStep);
     if (name.contains(QLatin1String("..")))
-        return QStringLiteral("The name of the pdf document cannot contain \"..\".");
+        return QStringLiteral("The name of the %1 cannot contain \"..\".").arg(what);
     for (const QChar c : name)
         if (c.category() == QChar::Other_Control)
-            return QStringLiteral("The name of the pdf document cannot contain control characters.");
+            return QStringLiteral("The name of the %1 cannot contain control characters.").arg(what);
     return QString();
+}
+
+QString pdfNameProblem(const QString &name)
+{
+    return fileNameProblem(name, QStringLiteral("pdf document"), QStringLiteral("choose the directory in step 3"));
 }
 
 QString pdfFolderProblem(const QString &folder)

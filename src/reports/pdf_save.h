@@ -26,6 +26,9 @@ public:
 // Why the typed file name (without ".pdf") cannot be used, or an empty text
 // when it can.
 QString pdfNameProblem(const QString &name);
+// The same for any file typed by name on a page: `what` names it ("pdf
+// document", "workbook"), `folderStep` says where the folder is chosen.
+QString fileNameProblem(const QString &name, const QString &what, const QString &folderStep);
 // Why the folder cannot take the file, naming it, or an empty text.
 QString pdfFolderProblem(const QString &folder);
 // Why the file cannot be written under that name in the folder (a folder or

@@ -187,12 +187,6 @@ std::vector<std::vector<Cell>> rowsOf(Database &db, const TableDef &def, const C
     return rows;
 }
 
-QDate dateOf(const QString &stored)
-{
-    const QString full = fullDateText(stored);
-    return full.isEmpty() ? QDate() : QDate::fromString(full, QStringLiteral("MM/dd/yyyy"));
-}
-
 struct Scope {
     qint64 clientId = 0;
     QString clientName;
@@ -231,7 +225,7 @@ Scope readScope(Database &db, const SheetScope &scope)
                                   : QStringLiteral("SELECT \"Id\", \"Date\", \"Description\" FROM \"Nettora\" WHERE \"Id\" = ?"));
     st.bindAll({s.wholeClient ? QVariant(QString::number(s.clientId)) : QVariant(*scope.statementId)});
     while (st.step())
-        s.statements.push_back({st.columnInt(0), st.columnText(1), st.columnText(2), dateOf(st.columnText(1))});
+        s.statements.push_back({st.columnInt(0), st.columnText(1), st.columnText(2), dateOfText(st.columnText(1))});
     // By date; a date that is no date goes last, and ties keep the order made.
     std::stable_sort(s.statements.begin(), s.statements.end(), [](const SheetStatement &a, const SheetStatement &b) {
         if (a.sortDate.isValid() != b.sortDate.isValid())

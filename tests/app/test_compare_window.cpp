@@ -29,18 +29,6 @@ using namespace nettora::test;
 
 namespace {
 
-QStringList rowTexts(const QTableWidget *list)
-{
-    QStringList out;
-    for (int r = 0; r < list->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < list->columnCount(); ++c)
-            cells << list->item(r, c)->text();
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
 QStringList comboTexts(const QComboBox *box)
 {
     QStringList out;

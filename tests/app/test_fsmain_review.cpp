@@ -35,18 +35,6 @@ std::vector<std::pair<const char *, QString>> legalAnswersBut(int unanswered)
     return out;
 }
 
-QStringList rowTexts(const QTableWidget *list)
-{
-    QStringList out;
-    for (int r = 0; r < list->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < list->columnCount(); ++c)
-            cells << list->item(r, c)->text();
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
 }  // namespace
 
 class ReviewPage : public WindowTest {

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QStringList>
 
 #include <array>
@@ -22,6 +23,19 @@ namespace nettora::test {
 
 // The six documents of the workspace's print, e-mail and PDF pages, in
 // their order: each with its caption and shown, the first alone chosen.
+// Each row of a table of items, its cells joined by "|".
+inline QStringList rowTexts(const QTableWidget *list)
+{
+    QStringList out;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << list->item(r, c)->text();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 inline void expectDocumentChoices(const std::array<QRadioButton *, 6> &buttons)
 {
     static const char *const captions[] = {"Standard",         "Contemporary",         "Professional",
